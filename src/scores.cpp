@@ -1,0 +1,85 @@
+// scores: asks for a fixed number of integer scores, one prompt each, and
+// lists them back as a right-aligned column between two rule lines.
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace {
+
+bool isSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Reads one decimal integer from standard input as scanf's "%d" would:
+// white space is skipped, an optional sign and the digits are taken, and the
+// first character that cannot continue the number stays in the input. A sign
+// with no digit after it is consumed and the read fails. Unlike "%d", a number
+// outside the int range is clamped to it rather than undefined, and a digit
+// run of any length is consumed in constant memory.
+std::optional<int> readInteger() {
+    // Once input has ended or failed, every read fails at once. Not every C
+    // library keeps the end of input sticky; where it does not, a terminal
+    // would wait again after the user typed the end-of-input key.
+    if (std::feof(stdin) != 0 || std::ferror(stdin) != 0) {
+        return std::nullopt;
+    }
+    int c = std::getchar();
+    while (isSpace(c)) {
+        c = std::getchar();
+    }
+    const bool negative = c == '-';
+    if (c == '+' || c == '-') {
+        c = std::getchar();
+    }
+    if (!isDigit(c)) {
+        std::ungetc(c, stdin); // does nothing at the end of input
+        return std::nullopt;
+    }
+    // The magnitude saturates one past the largest int, which is exactly
+    // the magnitude of the smallest one.
+    constexpr long long limit = std::numeric_limits<int>::max() + 1LL;
+    constexpr int base = 10;
+    long long magnitude = 0;
+    for (; isDigit(c); c = std::getchar()) {
+        magnitude = std::min(magnitude * base + (c - '0'), limit);
+    }
+    std::ungetc(c, stdin);
+    return static_cast<int>(negative ? -magnitude : std::min(magnitude, limit - 1));
+}
+
+} // namespace
+
+void readScores(int *a, int size) {
+    std::printf("Please enter %d scores as integers.\n", size);
+    for (int i = 0; i < size; ++i) {
+        std::printf("Please enter score %d: ", i + 1);
+        // Make the prompt visible before the read waits, also on a pipe.
+        std::fflush(stdout);
+        if (const std::optional<int> score = readInteger()) {
+            a[i] = *score;
+        }
+    }
+}
+
+void printArray(const int *a, int size) {
+    // A size below zero lists no row, and must not move end before a.
+    const int *const end = a + std::max(size, 0);
+    const char *const rule = "------------\n";
+    std::printf("%s", rule);
+    for (const int *p = a; p < end; ++p) {
+        std::printf("%12d\n", *p);
+    }
+    std::printf("%s", rule);
+}
+
+int main() {
+    constexpr int size = 4;
+    int scores[size] = {}; // a score that no read fills lists as 0
+    readScores(scores, size);
+    printArray(scores, size);
+    return 0;
+}

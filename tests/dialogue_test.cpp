@@ -1,0 +1,118 @@
+// The whole run through pipes: standard input bytes in, the exact standard
+// output bytes and the exit status out.
+
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace scores_test {
+namespace {
+
+TEST(Dialogue, SampleSessionGivesTheExactBytes) {
+    const Outcome outcome = run("90\n75\n-3\n100\n");
+    EXPECT_EQ(outcome.out, "Please enter 4 scores as integers.\n"
+                           "Please enter score 1: Please enter score 2: Please enter score 3: "
+                           "Please enter score 4: ------------\n"
+                           "          90\n"
+                           "          75\n"
+                           "          -3\n"
+                           "         100\n"
+                           "------------\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+TEST(Dialogue, ExtremeValuesFillTheFieldExactly) {
+    EXPECT_EQ(run("2147483647 -2147483648 0 -1").out,
+              "Please enter 4 scores as integers.\n"
+              "Please enter score 1: Please enter score 2: Please enter score 3: "
+              "Please enter score 4: ------------\n"
+              "  2147483647\n"
+              " -2147483648\n"
+              "           0\n"
+              "          -1\n"
+              "------------\n");
+}
+
+struct Case {
+    const char *name;
+    std::string input;
+    std::vector<int> listed;
+};
+
+// Each case is named so that a failure says which input broke.
+std::ostream &operator<<(std::ostream &os, const Case &c) { return os << c.name; }
+
+class InputCase : public testing::TestWithParam<Case> {};
+
+TEST_P(InputCase, ListsTheScoresReadAndExitsCleanly) {
+    const Outcome outcome = run(GetParam().input);
+    EXPECT_EQ(outcome.out, pipedOutput(GetParam().listed));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+const std::string longDigitRun(1 << 20, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, InputCase,
+    testing::Values(
+        Case{"OneAnswerALine", "90\n75\n-3\n100\n", {90, 75, -3, 100}},
+        Case{"SeveralOnOneLine", "1 2\n3 4\n", {1, 2, 3, 4}},
+        Case{"EveryKindOfWhiteSpace", " \t\n\v\f\r5\t\t6\v7\f\f8\r", {5, 6, 7, 8}},
+        Case{"CrLfLineEnds", "90\r\n75\r\n-3\r\n100\r\n", {90, 75, -3, 100}},
+        Case{"ExtraAnswersAreLeftUnread", "1 2 3 4 5 6\n", {1, 2, 3, 4}},
+        Case{"EmptyInput", "", {0, 0, 0, 0}}, Case{"OnlyWhiteSpace", " \n\n\t", {0, 0, 0, 0}},
+        Case{"EndOfInputAfterTwo", "11 22", {11, 22, 0, 0}},
+        Case{"AWordStopsEveryLaterRead", "5 abc 6 7\n", {5, 0, 0, 0}},
+        Case{"DigitsFollowedByLetters", "12abc 5\n", {12, 0, 0, 0}},
+        Case{"ExplicitSigns", "+7 -3 +0 -0\n", {7, -3, 0, 0}},
+        Case{"LoneSignIsConsumedAndFails", "+ 5 - 6\n", {0, 5, 0, 6}},
+        Case{"SignAfterSign", "+-5 -+6\n", {0, -5, 0, 6}},
+        Case{"SignAtEndOfInput", "1 -", {1, 0, 0, 0}},
+        Case{"SignedNumbersWithoutSpaces", "1-2+3-4", {1, -2, 3, -4}},
+        Case{"LimitsOfInt", "2147483647 -2147483648\n", {INT_MAX, INT_MIN, 0, 0}},
+        Case{"JustPastTheLimitsClamps", "2147483648 -2147483649 7 8\n", {INT_MAX, INT_MIN, 7, 8}},
+        Case{"FarPastTheLimitsClamps",
+             "99999999999 -99999999999 +4294967296 9",
+             {INT_MAX, INT_MIN, INT_MAX, 9}},
+        Case{"LongDigitRunIsConsumedWhole",
+             longDigitRun + " 1 -" + longDigitRun + " 2",
+             {INT_MAX, 1, INT_MIN, 2}},
+        Case{"LeadingZerosAddNothing",
+             "000000000000042 -0000000000000000007 00 0002147483647",
+             {42, -7, 0, INT_MAX}},
+        Case{"NulByteIsNotANumber", std::string("3\0 4", 4), {3, 0, 0, 0}}),
+    [](const testing::TestParamInfo<Case> &param) { return std::string(param.param.name); });
+
+TEST(Dialogue, ArgumentsChangeNothing) {
+    const Outcome plain = run("90 75 -3 100");
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--help"}, {"-v", "5", "6"}, {""}, {"<", "/dev/null"}}) {
+        SCOPED_TRACE(args.front());
+        const Outcome outcome = run("90 75 -3 100", args);
+        EXPECT_EQ(outcome.out, plain.out);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.exitCode, 0);
+    }
+}
+
+TEST(Dialogue, ClosedStandardInputReadsAsEmpty) {
+    const Outcome outcome = Program({}, Stdin::closed).finish();
+    EXPECT_EQ(outcome.out, pipedOutput({0, 0, 0, 0}));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+TEST(Dialogue, FullOutputDeviceStillExitsCleanly) {
+    const Outcome outcome = Program({}, Stdin::pipe, Stdout::devFull).finish("90 75 -3 100\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+} // namespace
+} // namespace scores_test

@@ -1,0 +1,50 @@
+// The dialogue through pipes, one answer at a time: every prompt must be
+// flushed before the program waits, and the program must wait for each answer.
+
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace scores_test {
+namespace {
+
+TEST(Pipe, EachPromptArrivesBeforeTheProgramWaitsForItsAnswer) {
+    Program program;
+    const std::string prompts[] = {
+        "Please enter 4 scores as integers.\nPlease enter score 1: ",
+        "Please enter score 2: ",
+        "Please enter score 3: ",
+        "Please enter score 4: ",
+    };
+    const std::string answers[] = {"90\n", "75\n", "-3\n", "100\n"};
+    std::string received;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("prompt " + std::to_string(k + 1));
+        const std::string prompt = program.readOutput(prompts[k].size());
+        EXPECT_EQ(prompt, prompts[k]);
+        EXPECT_TRUE(program.outputStaysQuiet()) << "wrote on before the answer came";
+        received += prompt;
+        program.send(answers[k]);
+    }
+    const Outcome rest = program.finish();
+    EXPECT_EQ(received + rest.out, pipedOutput({90, 75, -3, 100}));
+    EXPECT_EQ(rest.err, "");
+    EXPECT_EQ(rest.exitCode, 0);
+}
+
+TEST(Pipe, AnswerThatCompletesOnlyLaterIsWaitedFor) {
+    // "4" could still grow into "42", so the program must not go on yet.
+    Program program;
+    const std::string start = "Please enter 4 scores as integers.\nPlease enter score 1: ";
+    std::string received = program.readOutput(start.size());
+    program.send("4");
+    EXPECT_TRUE(program.outputStaysQuiet());
+    program.send("2 1 2 3");
+    received += program.finish().out;
+    EXPECT_EQ(received, pipedOutput({42, 1, 2, 3}));
+}
+
+} // namespace
+} // namespace scores_test

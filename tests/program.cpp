@@ -1,0 +1,215 @@
+#include "program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace scores_test {
+namespace {
+
+[[noreturn]] void fail(const std::string &what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void closeFd(int &fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+int exitCodeOf(int status) {
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return 128 + WTERMSIG(status);
+}
+
+int msLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// Appends what one read gets to text; false at the end of the stream.
+bool readSome(int fd, std::string &text) {
+    char chunk[65536];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) {
+        return true;
+    }
+    if (n <= 0) {
+        return false;
+    }
+    text.append(chunk, static_cast<std::size_t>(n));
+    return true;
+}
+
+} // namespace
+
+Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
+    // The program may exit before it has read all its input; a write to it
+    // must then fail with EPIPE rather than kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int inPipe[2];
+    int outPipe[2];
+    int errPipe[2];
+    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 ||
+        ::pipe2(errPipe, O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in == Stdin::pipe) {
+        posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    } else {
+        posix_spawn_file_actions_addclose(&actions, 0);
+    }
+    if (out == Stdout::pipe) {
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+
+    std::vector<std::string> words{SCORES_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(inPipe[0]);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    stdin_ = inPipe[1];
+    stdout_ = outPipe[0];
+    stderr_ = errPipe[0];
+    if (spawned != 0) {
+        errno = spawned;
+        fail(std::string("posix_spawn ") + SCORES_PROGRAM);
+    }
+}
+
+Program::~Program() {
+    closeFd(stdin_);
+    closeFd(stdout_);
+    closeFd(stderr_);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+void Program::send(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(stdin_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            fail("write to the program");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string Program::readOutput(std::size_t count, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string text;
+    while (text.size() < count) {
+        pollfd ready{stdout_, POLLIN, 0};
+        if (::poll(&ready, 1, msLeft(deadline)) <= 0 || !readSome(stdout_, text)) {
+            break;
+        }
+    }
+    return text;
+}
+
+bool Program::outputStaysQuiet(std::chrono::milliseconds window) const {
+    pollfd ready{stdout_, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(window.count())) == 0;
+}
+
+Outcome Program::finish(std::string_view input) {
+    Outcome outcome;
+    const auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
+    if (input.empty()) {
+        closeFd(stdin_);
+    }
+    // Write and read at once: a large input must not block on a full pipe
+    // while the program blocks on a full output pipe.
+    while (stdout_ >= 0 || stderr_ >= 0) {
+        pollfd fds[3] = {{stdin_, POLLOUT, 0}, {stdout_, POLLIN, 0}, {stderr_, POLLIN, 0}};
+        if (::poll(fds, 3, msLeft(deadline)) <= 0) {
+            break; // out of time: the destructor kills the program
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n =
+                ::write(stdin_, input.data(), std::min<std::size_t>(input.size(), 65536));
+            if (n > 0) {
+                input.remove_prefix(static_cast<std::size_t>(n));
+            }
+            if (input.empty() || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+                closeFd(stdin_); // all written, or the program stopped reading
+            }
+        }
+        if (fds[1].revents != 0 && !readSome(stdout_, outcome.out)) {
+            closeFd(stdout_);
+        }
+        if (fds[2].revents != 0 && !readSome(stderr_, outcome.err)) {
+            closeFd(stderr_);
+        }
+    }
+    closeFd(stdin_);
+    if (stdout_ < 0 && stderr_ < 0) {
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) == pid_) {
+            outcome.exitCode = exitCodeOf(status);
+            pid_ = -1;
+        }
+    }
+    return outcome;
+}
+
+Outcome run(std::string_view input, const std::vector<std::string> &args) {
+    return Program(args).finish(input);
+}
+
+std::string pipedOutput(const std::vector<int> &scores) {
+    std::string text = "Please enter 4 scores as integers.\n"
+                       "Please enter score 1: Please enter score 2: "
+                       "Please enter score 3: Please enter score 4: "
+                       "------------\n";
+    for (const int score : scores) {
+        const std::string digits = std::to_string(score);
+        text += std::string(12 - std::min<std::size_t>(digits.size(), 12), ' ') + digits + "\n";
+    }
+    return text + "------------\n";
+}
+
+std::string withCrLf(std::string_view text) {
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') {
+            converted += '\r';
+        }
+        converted += c;
+    }
+    return converted;
+}
+
+} // namespace scores_test

@@ -1,0 +1,71 @@
+// Runs the scores program as a child process and talks to it through its
+// standard streams, the way its users meet it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scores_test {
+
+using namespace std::chrono_literals;
+
+// Long enough for a sanitized build on a loaded machine; a missing flush
+// shows up as a read that runs into this limit instead of a hung test.
+inline constexpr std::chrono::milliseconds kReadTimeout = 10s;
+
+// How long the output must stay silent to count as "the program is waiting".
+inline constexpr std::chrono::milliseconds kQuietWindow = 300ms;
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int exitCode = -1; // 128 + signal number when the program was killed
+};
+
+enum class Stdin { pipe, closed };
+enum class Stdout { pipe, devFull };
+
+class Program {
+  public:
+    explicit Program(const std::vector<std::string> &args = {}, Stdin in = Stdin::pipe,
+                     Stdout out = Stdout::pipe);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // Writes bytes to the program's standard input.
+    void send(std::string_view bytes) const;
+
+    // Reads standard output until count bytes have arrived, the stream ends
+    // or the timeout passes, and returns what arrived.
+    std::string readOutput(std::size_t count,
+                           std::chrono::milliseconds timeout = kReadTimeout) const;
+
+    // True when nothing arrives on standard output within the window.
+    bool outputStaysQuiet(std::chrono::milliseconds window = kQuietWindow) const;
+
+    // Writes input, closes standard input, collects both output streams to
+    // their end and waits for the exit.
+    Outcome finish(std::string_view input = {});
+
+  private:
+    int pid_ = -1;
+    int stdin_ = -1;
+    int stdout_ = -1;
+    int stderr_ = -1;
+};
+
+// One run with the whole input given at once.
+Outcome run(std::string_view input, const std::vector<std::string> &args = {});
+
+// What the program writes when its input has no echo: the header line, the
+// four prompts on one line, and the listing of the given scores.
+std::string pipedOutput(const std::vector<int> &scores);
+
+// Turns every "\n" into "\r\n", as a terminal shows it.
+std::string withCrLf(std::string_view text);
+
+} // namespace scores_test

@@ -1,0 +1,159 @@
+// The dialogue at a terminal: a pseudo-terminal stands in for the user's
+// console, so the screen holds the program's output and the echo of what was
+// typed, with the terminal's CR LF line ends.
+
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace scores_test {
+namespace {
+
+class Terminal {
+  public:
+    Terminal() {
+        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            ::execl(SCORES_PROGRAM, SCORES_PROGRAM, static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Terminal() {
+        if (master_ >= 0) {
+            ::close(master_);
+        }
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+
+    void type(const std::string &keys) const {
+        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // Everything the terminal has shown so far.
+    const std::string &screen() const { return screen_; }
+
+    // Reads until the screen ends with text; false when the time is up first.
+    bool waitFor(const std::string &text) {
+        while (!endsWith(screen_, text)) {
+            if (!readMore()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads until the program has exited and closed the terminal.
+    void readToEnd() {
+        while (readMore()) {
+        }
+    }
+
+    bool quiet() const {
+        pollfd ready{master_, POLLIN, 0};
+        return ::poll(&ready, 1, static_cast<int>(kQuietWindow.count())) == 0;
+    }
+
+    // The exit status, or -1 when the program has not ended in time.
+    int exitCode() {
+        const auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return -1; // the destructor kills it
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+  private:
+    static bool endsWith(const std::string &text, const std::string &end) {
+        return text.size() >= end.size() &&
+               text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+
+    bool readMore() {
+        pollfd ready{master_, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(kReadTimeout.count())) <= 0) {
+            return false;
+        }
+        char chunk[4096];
+        const ssize_t n = ::read(master_, chunk, sizeof chunk);
+        if (n <= 0) {
+            return false; // EIO: the program has exited and closed the terminal
+        }
+        screen_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    std::string screen_;
+    int master_ = -1;
+    int pid_ = -1;
+};
+
+TEST(Terminal, SampleSessionLooksAsDescribed) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const std::string answers[] = {"90", "75", "-3", "100"};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(terminal.waitFor("Please enter score " + std::to_string(k + 1) + ": "))
+            << terminal.screen();
+        ASSERT_TRUE(terminal.quiet()) << "did not wait for answer " << k + 1;
+        terminal.type(answers[k] + "\r"); // the Enter key sends CR
+    }
+    terminal.readToEnd();
+    EXPECT_EQ(terminal.screen(), withCrLf("Please enter 4 scores as integers.\n"
+                                          "Please enter score 1: 90\n"
+                                          "Please enter score 2: 75\n"
+                                          "Please enter score 3: -3\n"
+                                          "Please enter score 4: 100\n"
+                                          "------------\n"
+                                          "          90\n"
+                                          "          75\n"
+                                          "          -3\n"
+                                          "         100\n"
+                                          "------------\n"));
+    EXPECT_EQ(terminal.exitCode(), 0);
+}
+
+TEST(Terminal, EndOfInputKeyEndsTheDialogueAtOnce) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitFor("Please enter score 1: ")) << terminal.screen();
+    terminal.type("90\r");
+    ASSERT_TRUE(terminal.waitFor("Please enter score 2: ")) << terminal.screen();
+    terminal.type("\x04"); // Ctrl-D, the end-of-input key
+    // Nothing more is typed: the remaining prompts and the listing must come
+    // without another wait.
+    terminal.readToEnd();
+    EXPECT_EQ(terminal.screen(), withCrLf("Please enter 4 scores as integers.\n"
+                                          "Please enter score 1: 90\n"
+                                          "Please enter score 2: Please enter score 3: "
+                                          "Please enter score 4: ------------\n"
+                                          "          90\n"
+                                          "           0\n"
+                                          "           0\n"
+                                          "           0\n"
+                                          "------------\n"));
+    EXPECT_EQ(terminal.exitCode(), 0);
+}
+
+} // namespace
+} // namespace scores_test
