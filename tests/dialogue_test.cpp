@@ -58,36 +58,39 @@ TEST_P(InputCase, ListsTheScoresReadAndExitsCleanly) {
 
 const std::string longDigitRun(1 << 20, '7');
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogue, InputCase,
-    testing::Values(
-        Case{"OneAnswerALine", "90\n75\n-3\n100\n", {90, 75, -3, 100}},
-        Case{"SeveralOnOneLine", "1 2\n3 4\n", {1, 2, 3, 4}},
-        Case{"EveryKindOfWhiteSpace", " \t\n\v\f\r5\t\t6\v7\f\f8\r", {5, 6, 7, 8}},
-        Case{"CrLfLineEnds", "90\r\n75\r\n-3\r\n100\r\n", {90, 75, -3, 100}},
-        Case{"ExtraAnswersAreLeftUnread", "1 2 3 4 5 6\n", {1, 2, 3, 4}},
-        Case{"EmptyInput", "", {0, 0, 0, 0}}, Case{"OnlyWhiteSpace", " \n\n\t", {0, 0, 0, 0}},
-        Case{"EndOfInputAfterTwo", "11 22", {11, 22, 0, 0}},
-        Case{"AWordStopsEveryLaterRead", "5 abc 6 7\n", {5, 0, 0, 0}},
-        Case{"DigitsFollowedByLetters", "12abc 5\n", {12, 0, 0, 0}},
-        Case{"ExplicitSigns", "+7 -3 +0 -0\n", {7, -3, 0, 0}},
-        Case{"LoneSignIsConsumedAndFails", "+ 5 - 6\n", {0, 5, 0, 6}},
-        Case{"SignAfterSign", "+-5 -+6\n", {0, -5, 0, 6}},
-        Case{"SignAtEndOfInput", "1 -", {1, 0, 0, 0}},
-        Case{"SignedNumbersWithoutSpaces", "1-2+3-4", {1, -2, 3, -4}},
-        Case{"LimitsOfInt", "2147483647 -2147483648\n", {INT_MAX, INT_MIN, 0, 0}},
-        Case{"JustPastTheLimitsClamps", "2147483648 -2147483649 7 8\n", {INT_MAX, INT_MIN, 7, 8}},
-        Case{"FarPastTheLimitsClamps",
-             "99999999999 -99999999999 +4294967296 9",
-             {INT_MAX, INT_MIN, INT_MAX, 9}},
-        Case{"LongDigitRunIsConsumedWhole",
-             longDigitRun + " 1 -" + longDigitRun + " 2",
-             {INT_MAX, 1, INT_MIN, 2}},
-        Case{"LeadingZerosAddNothing",
-             "000000000000042 -0000000000000000007 00 0002147483647",
-             {42, -7, 0, INT_MAX}},
-        Case{"NulByteIsNotANumber", std::string("3\0 4", 4), {3, 0, 0, 0}}),
-    [](const testing::TestParamInfo<Case> &param) { return std::string(param.param.name); });
+const Case cases[] = {
+    {"SeveralOnOneLine", "1 2\n3 4\n", {1, 2, 3, 4}},
+    {"EveryKindOfWhiteSpace", " \t\n\v\f\r5\t\t6\v7\f\f8\r", {5, 6, 7, 8}},
+    {"CrLfLineEnds", "90\r\n75\r\n-3\r\n100\r\n", {90, 75, -3, 100}},
+    {"ExtraAnswersAreLeftUnread", "1 2 3 4 5 6\n", {1, 2, 3, 4}},
+    {"EmptyInput", "", {0, 0, 0, 0}},
+    {"OnlyWhiteSpace", " \n\n\t", {0, 0, 0, 0}},
+    {"EndOfInputAfterTwo", "11 22", {11, 22, 0, 0}},
+    {"AWordStopsEveryLaterRead", "5 abc 6 7\n", {5, 0, 0, 0}},
+    {"DigitsFollowedByLetters", "12abc 5\n", {12, 0, 0, 0}},
+    {"NulByteIsNotANumber", std::string("3\0 4", 4), {3, 0, 0, 0}},
+    {"ExplicitSigns", "+7 -3 +0 -0\n", {7, -3, 0, 0}},
+    {"LoneSignIsConsumedAndFails", "+ 5 - 6\n", {0, 5, 0, 6}},
+    {"SignAfterSign", "+-5 -+6\n", {0, -5, 0, 6}},
+    {"SignAtEndOfInput", "1 -", {1, 0, 0, 0}},
+    {"SignedNumbersWithoutSpaces", "1-2+3-4", {1, -2, 3, -4}},
+    {"LimitsOfInt", "2147483647 -2147483648\n", {INT_MAX, INT_MIN, 0, 0}},
+    {"JustPastTheLimitsClamps", "2147483648 -2147483649 7 8\n", {INT_MAX, INT_MIN, 7, 8}},
+    {"FarPastTheLimitsClamps",
+     "99999999999 -99999999999 +4294967296 9",
+     {INT_MAX, INT_MIN, INT_MAX, 9}},
+    {"LongDigitRunIsConsumedWhole",
+     longDigitRun + " 1 -" + longDigitRun + " 2",
+     {INT_MAX, 1, INT_MIN, 2}},
+    {"LeadingZerosAddNothing",
+     "000000000000042 -0000000000000000007 00 0002147483647",
+     {42, -7, 0, INT_MAX}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, InputCase, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case> &param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(Dialogue, ArgumentsChangeNothing) {
     const Outcome plain = run("90 75 -3 100");

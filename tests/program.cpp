@@ -99,6 +99,9 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     stdout_ = outPipe[0];
     stderr_ = errPipe[0];
     if (spawned != 0) {
+        closeFd(stdin_);
+        closeFd(stdout_);
+        closeFd(stderr_);
         errno = spawned;
         fail(std::string("posix_spawn ") + SCORES_PROGRAM);
     }
