@@ -14,28 +14,28 @@ namespace {
 
 TEST(Dialogue, SampleSessionGivesTheExactBytes) {
     const Outcome outcome = run("90\n75\n-3\n100\n");
-    EXPECT_EQ(outcome.out, "Please enter 4 scores as integers.\n"
-                           "Please enter score 1: Please enter score 2: Please enter score 3: "
-                           "Please enter score 4: ------------\n"
-                           "          90\n"
-                           "          75\n"
-                           "          -3\n"
-                           "         100\n"
-                           "------------\n");
+    EXPECT_EQ(outcome.out, asWritten("Please enter 4 scores as integers.\n"
+                                     "Please enter score 1: Please enter score 2: "
+                                     "Please enter score 3: Please enter score 4: ------------\n"
+                                     "          90\n"
+                                     "          75\n"
+                                     "          -3\n"
+                                     "         100\n"
+                                     "------------\n"));
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitCode, 0);
 }
 
 TEST(Dialogue, ExtremeValuesFillTheFieldExactly) {
     EXPECT_EQ(run("2147483647 -2147483648 0 -1").out,
-              "Please enter 4 scores as integers.\n"
-              "Please enter score 1: Please enter score 2: Please enter score 3: "
-              "Please enter score 4: ------------\n"
-              "  2147483647\n"
-              " -2147483648\n"
-              "           0\n"
-              "          -1\n"
-              "------------\n");
+              asWritten("Please enter 4 scores as integers.\n"
+                        "Please enter score 1: Please enter score 2: Please enter score 3: "
+                        "Please enter score 4: ------------\n"
+                        "  2147483647\n"
+                        " -2147483648\n"
+                        "           0\n"
+                        "          -1\n"
+                        "------------\n"));
 }
 
 struct Case {
@@ -69,6 +69,8 @@ const Case cases[] = {
     {"AWordStopsEveryLaterRead", "5 abc 6 7\n", {5, 0, 0, 0}},
     {"DigitsFollowedByLetters", "12abc 5\n", {12, 0, 0, 0}},
     {"NulByteIsNotANumber", std::string("3\0 4", 4), {3, 0, 0, 0}},
+    // Ends the input on Windows; elsewhere a character that is no number.
+    {"CtrlZByteStopsTheAnswers", "5\x1a 6 7 8\n", {5, 0, 0, 0}},
     {"ExplicitSigns", "+7 -3 +0 -0\n", {7, -3, 0, 0}},
     {"LoneSignIsConsumedAndFails", "+ 5 - 6\n", {0, 5, 0, 6}},
     {"SignAfterSign", "+-5 -+6\n", {0, -5, 0, 6}},

@@ -13,7 +13,7 @@ namespace {
 TEST(Pipe, EachPromptArrivesBeforeTheProgramWaitsForItsAnswer) {
     Program program;
     const std::string prompts[] = {
-        "Please enter 4 scores as integers.\nPlease enter score 1: ",
+        asWritten("Please enter 4 scores as integers.\nPlease enter score 1: "),
         "Please enter score 2: ",
         "Please enter score 3: ",
         "Please enter score 4: ",
@@ -37,7 +37,8 @@ TEST(Pipe, EachPromptArrivesBeforeTheProgramWaitsForItsAnswer) {
 TEST(Pipe, AnswerThatCompletesOnlyLaterIsWaitedFor) {
     // "4" could still grow into "42", so the program must not go on yet.
     Program program;
-    const std::string start = "Please enter 4 scores as integers.\nPlease enter score 1: ";
+    const std::string start =
+        asWritten("Please enter 4 scores as integers.\nPlease enter score 1: ");
     std::string received = program.readOutput(start.size());
     program.send("4");
     EXPECT_TRUE(program.outputStaysQuiet());

@@ -54,6 +54,16 @@ bool readSome(int fd, std::string &text) {
     return true;
 }
 
+// The program, preceded by what starts it when the host cannot (wine for
+// a Windows program).
+std::vector<std::string> programCommand() {
+    const std::string emulator = SCORES_EMULATOR;
+    if (emulator.empty()) {
+        return {SCORES_PROGRAM};
+    }
+    return {emulator, SCORES_PROGRAM};
+}
+
 } // namespace
 
 Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
@@ -82,7 +92,7 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     }
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
-    std::vector<std::string> words{SCORES_PROGRAM};
+    std::vector<std::string> words = programCommand();
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &word : words) {
@@ -103,7 +113,7 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
         closeFd(stdout_);
         closeFd(stderr_);
         errno = spawned;
-        fail(std::string("posix_spawn ") + SCORES_PROGRAM);
+        fail("posix_spawn " + words.front());
     }
 }
 
@@ -201,7 +211,11 @@ std::string pipedOutput(const std::vector<int> &scores) {
         const std::string digits = std::to_string(score);
         text += std::string(12 - std::min<std::size_t>(digits.size(), 12), ' ') + digits + "\n";
     }
-    return text + "------------\n";
+    return asWritten(text + "------------\n");
+}
+
+std::string asWritten(std::string_view text) {
+    return kWritesCrLf ? withCrLf(text) : std::string(text);
 }
 
 std::string withCrLf(std::string_view text) {

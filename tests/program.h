@@ -61,11 +61,17 @@ class Program {
 // One run with the whole input given at once.
 Outcome run(std::string_view input, const std::vector<std::string> &args = {});
 
+// Whether the program's text streams end each line in CR LF, as on Windows.
+inline constexpr bool kWritesCrLf = SCORES_CRLF != 0;
+
 // What the program writes when its input has no echo: the header line, the
 // four prompts on one line, and the listing of the given scores.
 std::string pipedOutput(const std::vector<int> &scores);
 
 // Turns every "\n" into "\r\n", as a terminal shows it.
 std::string withCrLf(std::string_view text);
+
+// The text with the line ends the program writes.
+std::string asWritten(std::string_view text);
 
 } // namespace scores_test
