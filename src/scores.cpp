@@ -14,6 +14,26 @@ bool isSpace(int c) {
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+// How many characters of a run of white space or digits are taken one at a
+// time. The rest of a longer run goes to one scanf call, whose own loop costs
+// less per character than a call per character.
+constexpr int quickRun = 16;
+
+// Takes white space from standard input and returns the first other
+// character (or EOF), taken too. The program never sets a locale, so scanf's
+// white space is the same six characters as isSpace's.
+int nextNonSpace() {
+    int c = std::getchar();
+    for (int taken = 1; isSpace(c) && taken < quickRun; ++taken) {
+        c = std::getchar();
+    }
+    if (isSpace(c)) {
+        std::scanf(" ");
+        c = std::getchar();
+    }
+    return c;
+}
+
 // Reads one decimal integer from standard input as scanf's "%d" would:
 // white space is skipped, an optional sign and the digits are taken, and the
 // first character that cannot continue the number stays in the input. A sign
@@ -27,10 +47,7 @@ std::optional<int> readInteger() {
     if (std::feof(stdin) != 0 || std::ferror(stdin) != 0) {
         return std::nullopt;
     }
-    int c = std::getchar();
-    while (isSpace(c)) {
-        c = std::getchar();
-    }
+    int c = nextNonSpace();
     const bool negative = c == '-';
     if (c == '+' || c == '-') {
         c = std::getchar();
@@ -44,8 +61,18 @@ std::optional<int> readInteger() {
     constexpr long long limit = std::numeric_limits<int>::max() + 1LL;
     constexpr int base = 10;
     long long magnitude = 0;
-    for (; isDigit(c); c = std::getchar()) {
+    for (int taken = 1; isDigit(c); c = std::getchar(), ++taken) {
         magnitude = std::min(magnitude * base + (c - '0'), limit);
+        // In a long run, leading zeros add nothing, and once the magnitude
+        // is at its limit no further digit changes it.
+        if (taken == quickRun) {
+            taken = 0;
+            if (magnitude == 0) {
+                std::scanf("%*[0]");
+            } else if (magnitude == limit) {
+                std::scanf("%*[0123456789]");
+            }
+        }
     }
     std::ungetc(c, stdin);
     return static_cast<int>(negative ? -magnitude : std::min(magnitude, limit - 1));

@@ -57,6 +57,15 @@ TEST_P(InputCase, ListsTheScoresReadAndExitsCleanly) {
 }
 
 const std::string longDigitRun(1 << 20, '7');
+const std::string longZeroRun(1 << 20, '0');
+
+std::string longWhiteSpaceRun() {
+    std::string run;
+    while (run.size() < (1 << 20)) {
+        run += " \t\n\v\f\r";
+    }
+    return run;
+}
 
 const Case cases[] = {
     {"SeveralOnOneLine", "1 2\n3 4\n", {1, 2, 3, 4}},
@@ -87,6 +96,13 @@ const Case cases[] = {
     {"LeadingZerosAddNothing",
      "000000000000042 -0000000000000000007 00 0002147483647",
      {42, -7, 0, INT_MAX}},
+    {"LongZeroRunsAddNothing",
+     longZeroRun + "42 -" + longZeroRun + " " + longZeroRun + "2147483648 +" + longZeroRun +
+         "12345678901234567",
+     {42, 0, INT_MAX, INT_MAX}},
+    {"LongWhiteSpaceRunsOfEveryKind",
+     longWhiteSpaceRun() + "5" + longWhiteSpaceRun() + "-6 7" + longWhiteSpaceRun() + "+",
+     {5, -6, 7, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, InputCase, testing::ValuesIn(cases),

@@ -45,7 +45,8 @@ class InputGenerator {
     explicit InputGenerator(std::uint32_t seed) : random_(seed) {}
 
     // A few tokens: numbers with or without sign and leading zeros, lone
-    // signs and words, between runs of every kind of white space.
+    // signs and words, between runs of every kind of white space; some runs
+    // of zeros or white space are long.
     std::string next() {
         std::string input;
         const int tokens = pick(7);
@@ -81,15 +82,18 @@ class InputGenerator {
             value = static_cast<std::int32_t>(random_());
         }
         std::string text = value < 0 ? "-" : (pick(3) == 0 ? "+" : "");
-        text += std::string(static_cast<std::size_t>(pick(4)), '0');
+        text += std::string(static_cast<std::size_t>(runLength(4)), '0');
         return text + std::to_string(value < 0 ? -value : value);
     }
+
+    // Mostly short, but now and then past the reader's short-run handling.
+    int runLength(int shortLimit) { return pick(5) == 0 ? pick(50) : pick(shortLimit); }
 
     std::string word() { return std::string(1, "abzXZ_.#"[pick(8)]); }
 
     std::string space(int atLeast) {
         std::string text;
-        const int length = atLeast + pick(3);
+        const int length = atLeast + runLength(3);
         for (int i = 0; i < length; ++i) {
             text += " \t\n\v\f\r"[pick(6)];
         }

@@ -35,13 +35,16 @@ TEST(Pipe, EachPromptArrivesBeforeTheProgramWaitsForItsAnswer) {
 }
 
 TEST(Pipe, AnswerThatCompletesOnlyLaterIsWaitedFor) {
-    // "4" could still grow into "42", so the program must not go on yet.
+    // Until a character that is no digit arrives, the answer could still
+    // grow: long runs of white space and zeros, then "4" that may become 42.
     Program program;
     const std::string start =
         asWritten("Please enter 4 scores as integers.\nPlease enter score 1: ");
     std::string received = program.readOutput(start.size());
-    program.send("4");
-    EXPECT_TRUE(program.outputStaysQuiet());
+    for (const std::string &part : {std::string(40, ' '), std::string(40, '0'), std::string("4")}) {
+        program.send(part);
+        EXPECT_TRUE(program.outputStaysQuiet()) << "went on after " << part.size() << " bytes";
+    }
     program.send("2 1 2 3");
     received += program.finish().out;
     EXPECT_EQ(received, pipedOutput({42, 1, 2, 3}));
