@@ -2,6 +2,7 @@
 // lists them back as a right-aligned column between two rule lines.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -104,6 +105,13 @@ void printArray(const int *a, int size) {
 }
 
 int main() {
+    // Long input takes fewer reads through a larger buffer. A read from a
+    // terminal or a pipe still returns what has arrived, so no answer waits
+    // longer. Static, because the C library may use it until the very end.
+    constexpr std::size_t inputBufferSize = 65536;
+    static char inputBuffer[inputBufferSize];
+    std::setvbuf(stdin, inputBuffer, _IOFBF, inputBufferSize);
+
     constexpr int size = 4;
     int scores[size] = {}; // a score that no read fills lists as 0
     readScores(scores, size);
