@@ -6,7 +6,7 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
 option(SCORES_DEVELOPER_BUILD
-    "Strict warnings as errors, plus AddressSanitizer and UndefinedBehaviorSanitizer where the toolchain has them"
+    "Strict warnings as errors; AddressSanitizer, UndefinedBehaviorSanitizer and clang-tidy on native builds"
     OFF)
 
 # Every target of the project links this, so the development build holds the

@@ -107,7 +107,7 @@ void printArray(const int *a, int size) {
 int main() {
     // Long input takes fewer reads through a larger buffer. A read from a
     // terminal or a pipe still returns what has arrived, so no answer waits
-    // longer. Static, because the C library may use it until the very end.
+    // longer. Static, because the C library may use it until the program exits.
     constexpr std::size_t inputBufferSize = 65536;
     static char inputBuffer[inputBufferSize];
     std::setvbuf(stdin, inputBuffer, _IOFBF, inputBufferSize);
