@@ -1,0 +1,42 @@
+# What an install puts where. On Windows the program and a note on running it
+# sit side by side in one folder, as users unpack them. Elsewhere it is the
+# usual Unix layout, with the manual page and the changelog compressed as
+# Debian ships them.
+
+if(WIN32)
+    install(TARGETS scores RUNTIME DESTINATION .)
+    # Windows readers expect CR LF line ends in a text file.
+    configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+    return()
+endif()
+
+include(GNUInstallDirs)
+install(TARGETS scores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# A new version needs its own entry at the top of the changelog.
+file(STRINGS packaging/changelog.in latest_entry LIMIT_COUNT 1)
+string(FIND "${latest_entry}" "${PROJECT_NAME} (${PROJECT_VERSION}) " at)
+if(NOT at EQUAL 0)
+    message(FATAL_ERROR "The first entry of packaging/changelog.in is not for version ${PROJECT_VERSION}.")
+endif()
+configure_file(packaging/changelog.in changelog @ONLY)
+
+# gzip -n leaves the name and time out of the header, so the same page always
+# gives the same bytes.
+find_program(GZIP_EXECUTABLE NAMES gzip REQUIRED)
+set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
+foreach(document IN ITEMS ${PROJECT_SOURCE_DIR}/man/scores.1 ${PROJECT_BINARY_DIR}/changelog)
+    cmake_path(GET document FILENAME name)
+    add_custom_command(OUTPUT ${compressed_dir}/${name}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${document} ${compressed_dir}/${name}
+        COMMAND ${GZIP_EXECUTABLE} -9nf ${compressed_dir}/${name}
+        DEPENDS ${document}
+        COMMENT "Compressing ${name}"
+        VERBATIM)
+endforeach()
+add_custom_target(compressed_documents ALL
+    DEPENDS ${compressed_dir}/scores.1.gz ${compressed_dir}/changelog.gz)
+
+install(FILES ${compressed_dir}/scores.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/copyright ${compressed_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
