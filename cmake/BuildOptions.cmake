@@ -1,7 +1,10 @@
 # The project's build rules, shared by the program and its tests, which are
 # also built on their own for a cross-built program.
 
-set(CMAKE_CXX_STANDARD 17)
+# C++17 unless the caller asks for another standard.
+if(NOT DEFINED CMAKE_CXX_STANDARD)
+    set(CMAKE_CXX_STANDARD 17)
+endif()
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 

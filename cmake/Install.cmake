@@ -27,7 +27,7 @@ configure_file(packaging/changelog.in changelog @ONLY)
 find_program(GZIP_EXECUTABLE NAMES gzip REQUIRED)
 set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
 foreach(document IN ITEMS ${PROJECT_SOURCE_DIR}/man/scores.1 ${PROJECT_BINARY_DIR}/changelog)
-    cmake_path(GET document FILENAME name)
+    get_filename_component(name ${document} NAME)
     add_custom_command(OUTPUT ${compressed_dir}/${name}.gz
         COMMAND ${CMAKE_COMMAND} -E copy ${document} ${compressed_dir}/${name}
         COMMAND ${GZIP_EXECUTABLE} -9nf ${compressed_dir}/${name}

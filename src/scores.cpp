@@ -63,7 +63,7 @@ std::optional<int> readInteger() {
     constexpr int base = 10;
     long long magnitude = 0;
     for (int taken = 1; isDigit(c); c = std::getchar(), ++taken) {
-        magnitude = std::min(magnitude * base + (c - '0'), limit);
+        magnitude = std::min((magnitude * base) + (c - '0'), limit);
         // In a long run, leading zeros add nothing, and once the magnitude
         // is at its limit no further digit changes it.
         if (taken == quickRun) {
