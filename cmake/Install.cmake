@@ -13,6 +13,17 @@ endif()
 
 include(GNUInstallDirs)
 install(TARGETS scores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (as the packages are) also drops the sections that
+# Debian's own strip step drops: .comment holds only the compilers' versions.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/scores\"
+            RESULT_VARIABLE stripped)
+        if(NOT stripped EQUAL 0)
+            message(FATAL_ERROR \"Could not strip scores\")
+        endif()
+    endif()")
 
 # A new version needs its own entry at the top of the changelog.
 file(STRINGS packaging/changelog.in latest_entry LIMIT_COUNT 1)

@@ -31,10 +31,10 @@ set(windows_zip ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-win32.z
 enable_testing()
 add_test(NAME Package.DebianPackageRunsTheSample
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-deb ${DPKG_DEB_EXECUTABLE} ${debian_package})
-# No tag at warning level is accepted either; lintian still lists the
-# informational ones.
+# Every tag fails, down to the pedantic, informational and experimental ones.
 add_test(NAME Package.DebianPackagePassesLintian
-    COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning --info ${debian_package})
+    COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning,info,pedantic,experimental
+            --pedantic --display-info --display-experimental ${debian_package})
 add_test(NAME Package.WindowsZipHoldsTheProgram
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-zip
             ${CMAKE_COMMAND} ${MINGW_OBJDUMP_EXECUTABLE} ${windows_zip})

@@ -2,6 +2,7 @@
 // lists them back as a right-aligned column between two rule lines.
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <limits>
@@ -20,6 +21,10 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 // less per character than a call per character.
 constexpr int quickRun = 16;
 
+// The character after a run that one scanf call has taken: EOF when scanf met
+// the end of the input or a read error, and the next character otherwise.
+int afterSkippedRun(int scanned) { return scanned == EOF ? EOF : std::getchar(); }
+
 // Takes white space from standard input and returns the first other
 // character (or EOF), taken too. The program never sets a locale, so scanf's
 // white space is the same six characters as isSpace's.
@@ -29,8 +34,7 @@ int nextNonSpace() {
         c = std::getchar();
     }
     if (isSpace(c)) {
-        std::scanf(" ");
-        c = std::getchar();
+        c = afterSkippedRun(std::scanf(" "));
     }
     return c;
 }
@@ -62,17 +66,16 @@ std::optional<int> readInteger() {
     constexpr long long limit = std::numeric_limits<int>::max() + 1LL;
     constexpr int base = 10;
     long long magnitude = 0;
-    for (int taken = 1; isDigit(c); c = std::getchar(), ++taken) {
+    for (int taken = 1; isDigit(c); taken = (taken % quickRun) + 1) {
         magnitude = std::min((magnitude * base) + (c - '0'), limit);
         // In a long run, leading zeros add nothing, and once the magnitude
         // is at its limit no further digit changes it.
-        if (taken == quickRun) {
-            taken = 0;
-            if (magnitude == 0) {
-                std::scanf("%*[0]");
-            } else if (magnitude == limit) {
-                std::scanf("%*[0123456789]");
-            }
+        if (taken == quickRun && magnitude == 0) {
+            c = afterSkippedRun(std::scanf("%*[0]"));
+        } else if (taken == quickRun && magnitude == limit) {
+            c = afterSkippedRun(std::scanf("%*[0123456789]"));
+        } else {
+            c = std::getchar();
         }
     }
     std::ungetc(c, stdin);
@@ -105,6 +108,12 @@ void printArray(const int *a, int size) {
 }
 
 int main() {
+    // A reader that has gone away must not end the program with a signal:
+    // the write fails instead and is ignored like any other output failure,
+    // so the exit status stays 0. Windows has no SIGPIPE.
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Long input takes fewer reads through a larger buffer. A read from a
     // terminal or a pipe still returns what has arrived, so no answer waits
     // longer. Static, because the C library may use it until the program exits.

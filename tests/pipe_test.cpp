@@ -50,5 +50,27 @@ TEST(Pipe, AnswerThatCompletesOnlyLaterIsWaitedFor) {
     EXPECT_EQ(received, pipedOutput({42, 1, 2, 3}));
 }
 
+// A reader that goes away, as `scores | head -c 0` does, must not end the
+// program with SIGPIPE: it still reads its answers and exits with status 0.
+TEST(Pipe, ReaderGoneBeforeTheFirstWriteStillExitsCleanly) {
+    const Outcome outcome =
+        Program({}, Stdin::pipe, Stdout::readerGone).finish("90\n75\n-3\n100\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+TEST(Pipe, ReaderGoneAfterTheFirstPromptStillExitsCleanly) {
+    Program program;
+    const std::string start =
+        asWritten("Please enter 4 scores as integers.\nPlease enter score 1: ");
+    ASSERT_EQ(program.readOutput(start.size()), start);
+    program.closeOutput();
+    program.send("90\n");
+    program.send("75\n");
+    const Outcome rest = program.finish("-3\n100\n");
+    EXPECT_EQ(rest.err, "");
+    EXPECT_EQ(rest.exitCode, 0);
+}
+
 } // namespace
 } // namespace scores_test

@@ -85,12 +85,24 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     } else {
         posix_spawn_file_actions_addclose(&actions, 0);
     }
-    if (out == Stdout::pipe) {
-        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    } else {
+    if (out == Stdout::devFull) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     }
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    if (out == Stdout::readerGone) {
+        closeFd(outPipe[0]);
+    }
+    // The program starts with the signal dispositions a shell gives it, not
+    // with this runner's ignored SIGPIPE.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     std::vector<std::string> words = programCommand();
     words.insert(words.end(), args.begin(), args.end());
@@ -100,8 +112,9 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     }
     argv.push_back(nullptr);
 
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(inPipe[0]);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -151,6 +164,8 @@ std::string Program::readOutput(std::size_t count, std::chrono::milliseconds tim
     }
     return text;
 }
+
+void Program::closeOutput() { closeFd(stdout_); }
 
 bool Program::outputStaysQuiet(std::chrono::milliseconds window) const {
     pollfd ready{stdout_, POLLIN, 0};

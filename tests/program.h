@@ -26,7 +26,8 @@ struct Outcome {
 };
 
 enum class Stdin { pipe, closed };
-enum class Stdout { pipe, devFull };
+// readerGone: a pipe whose reading end is closed before the program starts.
+enum class Stdout { pipe, devFull, readerGone };
 
 class Program {
   public:
@@ -43,6 +44,10 @@ class Program {
     // or the timeout passes, and returns what arrived.
     std::string readOutput(std::size_t count,
                            std::chrono::milliseconds timeout = kReadTimeout) const;
+
+    // Closes the reading end of standard output's pipe, as a reader that
+    // goes away does.
+    void closeOutput();
 
     // True when nothing arrives on standard output within the window.
     bool outputStaysQuiet(std::chrono::milliseconds window = kQuietWindow) const;

@@ -23,6 +23,7 @@ class Terminal {
     Terminal() {
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
+            std::signal(SIGPIPE, SIG_DFL); // as a shell starts it, not as this runner ignores it
             ::execl(SCORES_PROGRAM, SCORES_PROGRAM, static_cast<char *>(nullptr));
             ::_exit(127);
         }
