@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The benchmark's baseline: the same dialogue written the textbook way,
  * with printf, scanf("%d") and fflush. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The project's build rules, shared by the program and its tests, which are
 # also built on their own for a cross-built program.
 
@@ -37,6 +38,8 @@ endif()
 if(MINGW)
     set(hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
     set(hardening_link -Wl,--dynamicbase -Wl,--nxcompat)
+    # No link time in the program's header, so the same source gives the same bytes.
+    target_link_options(scores_build_options INTERFACE -Wl,--no-insert-timestamp)
 else()
     set(hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
     set(hardening_link -Wl,-z,relro -Wl,-z,now)

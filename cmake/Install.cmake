@@ -1,29 +1,41 @@
-# What an install puts where. On Windows the program and a note on running it
-# sit side by side in one folder, as users unpack them. Elsewhere it is the
-# usual Unix layout, with the manual page and the changelog compressed as
-# Debian ships them.
-
-if(WIN32)
-    install(TARGETS scores RUNTIME DESTINATION .)
-    # Windows readers expect CR LF line ends in a text file.
-    configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
-    return()
-endif()
+# SPDX-License-Identifier: MIT
+# What an install puts where. The portable downloads (the Windows zip and the
+# static Linux program) are one folder, as users unpack them: the program, a
+# note on running it and the licence. Otherwise it is the usual Unix layout,
+# with the manual page and the changelog compressed as Debian ships them.
 
 include(GNUInstallDirs)
-install(TARGETS scores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A stripped install (as the packages are) also drops the sections that
-# Debian's own strip step drops: .comment holds only the compilers' versions.
-install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/scores\"
-            RESULT_VARIABLE stripped)
-        if(NOT stripped EQUAL 0)
-            message(FATAL_ERROR \"Could not strip scores\")
-        endif()
-    endif()")
+if(WIN32 OR SCORES_PORTABLE)
+    set(program_destination .)
+else()
+    set(program_destination ${CMAKE_INSTALL_BINDIR})
+endif()
+install(TARGETS scores RUNTIME DESTINATION ${program_destination})
+if(NOT WIN32)
+    # A stripped install (as the packages are) also drops the sections that
+    # Debian's own strip step drops: .comment holds only the compilers' versions.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program_destination}/scores\"
+                RESULT_VARIABLE stripped)
+            if(NOT stripped EQUAL 0)
+                message(FATAL_ERROR \"Could not strip scores\")
+            endif()
+        endif()")
+endif()
+
+if(WIN32)
+    # Windows readers expect CR LF line ends in a text file.
+    configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+    return()
+elseif(SCORES_PORTABLE)
+    configure_file(packaging/README-linux.in README @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/README LICENSE man/scores.1 DESTINATION .)
+    return()
+endif()
 
 # A new version needs its own entry at the top of the changelog.
 file(STRINGS packaging/changelog.in latest_entry LIMIT_COUNT 1)
@@ -32,6 +44,16 @@ if(NOT at EQUAL 0)
     message(FATAL_ERROR "The first entry of packaging/changelog.in is not for version ${PROJECT_VERSION}.")
 endif()
 configure_file(packaging/changelog.in changelog @ONLY)
+
+# Debian's copyright file holds the licence's terms from LICENSE, each line
+# indented by one space and each empty line written as " .".
+file(READ LICENSE licence)
+string(FIND "${licence}" "Permission is hereby granted" terms_start)
+string(SUBSTRING "${licence}" ${terms_start} -1 licence_paragraph)
+string(STRIP "${licence_paragraph}" licence_paragraph)
+string(REPLACE "\n\n" "\n.\n" licence_paragraph "${licence_paragraph}")
+string(REPLACE "\n" "\n " licence_paragraph " ${licence_paragraph}")
+configure_file(packaging/copyright.in copyright @ONLY)
 
 # gzip -n leaves the name and time out of the header, so the same page always
 # gives the same bytes.
@@ -50,4 +72,5 @@ add_custom_target(compressed_documents ALL
     DEPENDS ${compressed_dir}/scores.1.gz ${compressed_dir}/changelog.gz)
 
 install(FILES ${compressed_dir}/scores.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES packaging/copyright ${compressed_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/copyright ${compressed_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})

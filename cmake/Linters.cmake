@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The linters of the development build. Their findings fail the build only
 # with the versions the project is checked against: a newer clang-tidy brings
 # new checks and a newer clang-format new rules, so any other version still

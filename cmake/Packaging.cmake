@@ -1,5 +1,20 @@
+# SPDX-License-Identifier: MIT
 # The release packages, made by CPack: a Debian package of the native build,
-# and a zip of the 32-bit Windows build.
+# a zip of the 32-bit Windows build, and a tarball of the portable (static)
+# Linux build.
+
+# Debian's name for the processor the program is built for (amd64, arm64...):
+# the build machine's, unless a cross toolchain names its own.
+if(NOT WIN32 AND NOT SCORES_DEBIAN_ARCHITECTURE)
+    find_program(DPKG_EXECUTABLE NAMES dpkg)
+    set(architecture ${CMAKE_SYSTEM_PROCESSOR})
+    if(DPKG_EXECUTABLE AND NOT CMAKE_CROSSCOMPILING)
+        execute_process(COMMAND ${DPKG_EXECUTABLE} --print-architecture
+            OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
+    set(SCORES_DEBIAN_ARCHITECTURE ${architecture} CACHE STRING
+        "Debian's name for the processor the program is built for")
+endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The scores developers")
@@ -10,12 +25,40 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+elseif(SCORES_PORTABLE)
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-linux-${SCORES_DEBIAN_ARCHITECTURE})
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SCORES_DEBIAN_ARCHITECTURE})
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCORES_PACKAGE_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+
+# Reproducible packages. Directories get the same modes whatever the umask,
+# both those the install makes and CPack's own (such as usr/ above the
+# prefix). Every file in them carries the time of the last
+# commit, or the release date when the source is not a git checkout. A
+# SOURCE_DATE_EPOCH in cpack's own environment wins.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(source_date_epoch 1797940800) # 2026-12-22 12:00 UTC, the date in the changelog
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(commit_time MATCHES "^[0-9]+$")
+        set(source_date_epoch ${commit_time})
+    endif()
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+    "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+    "    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
+    "endif()\n")
 
 include(CPack)

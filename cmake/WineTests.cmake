@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tests of the cross-built Windows program. The test runner is a host program,
 # so it is built as a project of its own with the host's compiler; it starts
 # scores.exe under wine and expects CR LF line ends.

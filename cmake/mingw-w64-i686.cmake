@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds for 32-bit Windows (x86) with Debian's MinGW-w64 compiler,
 # package g++-mingw-w64-i686.
 

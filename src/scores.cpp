@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scores: asks for a fixed number of integer scores, one prompt each, and
 // lists them back as a right-aligned column between two rule lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole run through pipes: standard input bytes in, the exact standard
 // output bytes and the exit status out.
 

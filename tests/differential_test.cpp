@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random inputs, compared against the C library's own "%d" conversion as an
 // independent oracle. The numbers stay inside the int range, where "%d" is
 // defined, so the two must agree on every input.

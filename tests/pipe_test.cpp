@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogue through pipes, one answer at a time: every prompt must be
 // flushed before the program waits, and the program must wait for each answer.
 

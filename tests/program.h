@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the scores program as a child process and talks to it through its
 // standard streams, the way its users meet it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogue at a terminal: a pseudo-terminal stands in for the user's
 // console, so the screen holds the program's output and the echo of what was
 // typed, with the terminal's CR LF line ends.
