@@ -19,8 +19,9 @@ add_library(scores_build_options INTERFACE)
 if(SCORES_DEVELOPER_BUILD)
     target_compile_options(scores_build_options INTERFACE
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wformat=2 -Werror)
-    # MinGW has no sanitizer runtimes.
-    if(NOT MINGW)
+    # Only on the host: MinGW has no sanitizer runtimes, and
+    # AddressSanitizer's shadow memory does not fit under qemu-user.
+    if(NOT CMAKE_CROSSCOMPILING)
         target_compile_options(scores_build_options INTERFACE
             -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(scores_build_options INTERFACE -fsanitize=address,undefined)

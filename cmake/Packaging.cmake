@@ -34,7 +34,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SCORES_DEBIAN_ARCHITECTURE})
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCORES_PACKAGE_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    if(NOT CMAKE_CROSSCOMPILING)
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    endif()
 endif()
 
 # Reproducible packages. Directories get the same modes whatever the umask,
@@ -55,10 +57,26 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
         set(source_date_epoch ${commit_time})
     endif()
 endif()
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
     "    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
     "endif()\n")
+
+# dpkg-shlibdeps would need the C library of a cross-built program's
+# architecture installed as a Debian package, libc6:<arch>, which not every
+# architecture's archive offers beside this machine's own. The program needs
+# only the C library, so packaging/libc-depends gives the same Depends from the
+# built program's glibc symbol versions, when cpack runs.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CMAKE_CROSSCOMPILING)
+    file(APPEND ${CPACK_PROJECT_CONFIG_FILE}
+        "execute_process(COMMAND ${PROJECT_SOURCE_DIR}/packaging/libc-depends\n"
+        "        ${CMAKE_READELF} ${PROJECT_BINARY_DIR}/scores\n"
+        "    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_DEPENDS OUTPUT_STRIP_TRAILING_WHITESPACE\n"
+        "    RESULT_VARIABLE failed)\n"
+        "if(failed)\n"
+        "    message(FATAL_ERROR \"No Depends for ${PROJECT_BINARY_DIR}/scores\")\n"
+        "endif()\n")
+endif()
 
 include(CPack)

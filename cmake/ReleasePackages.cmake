@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Every release package from one build tree: this tree's program goes into
-# the Debian package, and release trees inside it, built from the same source,
-# make the Windows zip and the portable Linux tarball. The tests here check
-# the packages as users receive them.
+# the build machine's Debian package, and release trees inside it, built from
+# the same source, make the Windows zip, the portable Linux tarballs and the
+# other architectures' Debian packages. The tests here check the packages as
+# users receive them.
 
 if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "SCORES_RELEASE_PACKAGES is for the native build, "
@@ -20,6 +21,9 @@ function(scores_release_tree name)
         -DCMAKE_BUILD_TYPE=Release
         -DBUILD_TESTING=OFF
         -DSCORES_PACKAGE_MAINTAINER=${SCORES_PACKAGE_MAINTAINER}
+        # Each tree packs in its own folder, so trees packed at once do not
+        # share CPack's work files, and writes its package here.
+        -DCPACK_OUTPUT_FILE_PREFIX=${PROJECT_BINARY_DIR}
         ${tree_OPTIONS})
     if(tree_TOOLCHAIN)
         list(APPEND arguments -DCMAKE_TOOLCHAIN_FILE=${tree_TOOLCHAIN})
@@ -30,35 +34,54 @@ function(scores_release_tree name)
         CMAKE_ARGS ${arguments}
         BUILD_ALWAYS ON
         INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake
-                        -B ${PROJECT_BINARY_DIR})
+                        -B <BINARY_DIR>)
 endfunction()
 
-set(package_stem ${PROJECT_BINARY_DIR}/${PROJECT_NAME})
-set(debian_package ${package_stem}_${PROJECT_VERSION}_${SCORES_DEBIAN_ARCHITECTURE}.deb)
-set(windows_zip ${package_stem}-${PROJECT_VERSION}-win32.zip)
-set(portable_tarball ${package_stem}-${PROJECT_VERSION}-linux-${SCORES_DEBIAN_ARCHITECTURE}.tar.gz)
-
-scores_release_tree(windows-x86 TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
-scores_release_tree(linux-${SCORES_DEBIAN_ARCHITECTURE} OPTIONS -DSCORES_PORTABLE=ON)
-
+include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
 find_program(DPKG_DEB_EXECUTABLE NAMES dpkg-deb REQUIRED)
 find_program(LINTIAN_EXECUTABLE NAMES lintian REQUIRED)
 find_program(MINGW_OBJDUMP_EXECUTABLE NAMES i686-w64-mingw32-objdump REQUIRED)
 find_program(READELF_EXECUTABLE NAMES readelf REQUIRED)
-
-# What readelf -h calls the build machine's processor.
-set(machine_of_amd64 "Advanced Micro Devices X86-64")
-
 enable_testing()
-add_test(NAME Package.DebianPackageRunsTheSample
-    COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-deb ${DPKG_DEB_EXECUTABLE} ${debian_package})
-# Every tag fails, down to the pedantic, informational and experimental ones.
-add_test(NAME Package.DebianPackagePassesLintian
-    COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning,info,pedantic,experimental
-            --pedantic --display-info --display-experimental ${debian_package})
-add_test(NAME Package.WindowsZipHoldsTheProgram
+
+set(stem ${PROJECT_BINARY_DIR}/${PROJECT_NAME})
+
+scores_release_tree(windows-x86 TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
+add_test(NAME Package.windows.ZipHoldsTheProgram
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-zip
-            ${CMAKE_COMMAND} ${MINGW_OBJDUMP_EXECUTABLE} ${windows_zip})
-add_test(NAME Package.PortableTarballRunsTheSample
-    COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-tarball
-            ${READELF_EXECUTABLE} ${machine_of_${SCORES_DEBIAN_ARCHITECTURE}} ${portable_tarball})
+            ${CMAKE_COMMAND} ${MINGW_OBJDUMP_EXECUTABLE} ${stem}-${PROJECT_VERSION}-win32.zip)
+
+# For each Linux architecture, the Debian package of the dynamically linked
+# program and the portable tarball of the static one. This tree's own program
+# is the build machine's Debian package; every other architecture is
+# cross-built, and its programs run under qemu-user.
+set(SCORES_RELEASE_ARCHITECTURES amd64 arm64 armel armhf i386 ppc64el riscv64 s390x CACHE STRING
+    "The Linux architectures the package workflow makes packages for")
+foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
+    scores_architecture(${architecture})
+    set(tree_arguments TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/linux-cross.cmake
+                   OPTIONS -DSCORES_DEBIAN_ARCHITECTURE=${architecture})
+    set(dynamic_emulator)
+    set(static_emulator)
+    if(architecture STREQUAL SCORES_DEBIAN_ARCHITECTURE)
+        set(tree_arguments OPTIONS)
+    else()
+        find_program(QEMU_${architecture} NAMES ${SCORES_QEMU} REQUIRED)
+        set(static_emulator ${QEMU_${architecture}})
+        set(dynamic_emulator ${QEMU_${architecture}} -L /usr/${SCORES_TRIPLET})
+        scores_release_tree(debian-${architecture} ${tree_arguments})
+    endif()
+    scores_release_tree(linux-${architecture} ${tree_arguments} -DSCORES_PORTABLE=ON)
+
+    set(debian_package ${stem}_${PROJECT_VERSION}_${architecture}.deb)
+    add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
+        COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-deb ${DPKG_DEB_EXECUTABLE} ${READELF_EXECUTABLE}
+                ${architecture} ${SCORES_MACHINE} ${debian_package} ${dynamic_emulator})
+    # Every tag fails, down to the pedantic, informational and experimental ones.
+    add_test(NAME Package.${architecture}.DebianPackagePassesLintian
+        COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning,info,pedantic,experimental
+                --pedantic --display-info --display-experimental ${debian_package})
+    add_test(NAME Package.${architecture}.PortableTarballRunsTheSample
+        COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-tarball ${READELF_EXECUTABLE} ${SCORES_MACHINE}
+                ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz ${static_emulator})
+endforeach()

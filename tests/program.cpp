@@ -55,17 +55,13 @@ bool readSome(int fd, std::string &text) {
     return true;
 }
 
-// The program, preceded by what starts it when the host cannot (wine for
-// a Windows program).
-std::vector<std::string> programCommand() {
-    const std::string emulator = SCORES_EMULATOR;
-    if (emulator.empty()) {
-        return {SCORES_PROGRAM};
-    }
-    return {emulator, SCORES_PROGRAM};
-}
-
 } // namespace
+
+std::vector<std::string> programCommand() {
+    std::vector<std::string> words = {SCORES_EMULATOR};
+    words.emplace_back(SCORES_PROGRAM);
+    return words;
+}
 
 Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     // The program may exit before it has read all its input; a write to it

@@ -64,6 +64,10 @@ class Program {
     int stderr_ = -1;
 };
 
+// The words that start the program: the program itself, after what starts
+// it when the host cannot (wine, or qemu-user and its arguments).
+std::vector<std::string> programCommand();
+
 // One run with the whole input given at once.
 Outcome run(std::string_view input, const std::vector<std::string> &args = {});
 

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace scores_test {
 namespace {
@@ -22,10 +23,17 @@ namespace {
 class Terminal {
   public:
     Terminal() {
+        // Made before the fork: the child only calls exec.
+        std::vector<std::string> words = programCommand();
+        std::vector<char *> argv;
+        for (std::string &word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             std::signal(SIGPIPE, SIG_DFL); // as a shell starts it, not as this runner ignores it
-            ::execl(SCORES_PROGRAM, SCORES_PROGRAM, static_cast<char *>(nullptr));
+            ::execv(argv[0], argv.data());
             ::_exit(127);
         }
     }

@@ -1,0 +1,33 @@
+# SPDX-License-Identifier: MIT
+# The Linux architectures the project builds for, by Debian's name: the GNU
+# triplet of Debian's cross compiler (package g++-<triplet>), the qemu-user
+# program that runs its programs here, and the Machine that readelf -h names.
+# A new architecture is one more row here and its linux-<arch> presets.
+set(SCORES_ARCHITECTURES
+    "amd64|x86_64-linux-gnu|qemu-x86_64|Advanced Micro Devices X86-64"
+    "arm64|aarch64-linux-gnu|qemu-aarch64|AArch64"
+    "armel|arm-linux-gnueabi|qemu-arm|ARM"
+    "armhf|arm-linux-gnueabihf|qemu-arm|ARM"
+    "i386|i686-linux-gnu|qemu-i386|Intel 80386"
+    "ppc64el|powerpc64le-linux-gnu|qemu-ppc64le|PowerPC64"
+    "riscv64|riscv64-linux-gnu|qemu-riscv64|RISC-V"
+    "s390x|s390x-linux-gnu|qemu-s390x|IBM S/390")
+
+# scores_architecture(ARCH): sets SCORES_TRIPLET, SCORES_QEMU and
+# SCORES_MACHINE for the Debian architecture ARCH.
+function(scores_architecture arch)
+    foreach(row IN LISTS SCORES_ARCHITECTURES)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 name)
+        if(name STREQUAL arch)
+            list(GET fields 1 triplet)
+            list(GET fields 2 qemu)
+            list(GET fields 3 machine)
+            set(SCORES_TRIPLET ${triplet} PARENT_SCOPE)
+            set(SCORES_QEMU ${qemu} PARENT_SCOPE)
+            set(SCORES_MACHINE "${machine}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "'${arch}' is not one of the architectures in cmake/Architectures.cmake.")
+endfunction()

@@ -1,0 +1,56 @@
+# SPDX-License-Identifier: MIT
+# Tests of a cross-built program. The test runner is a host program, so it is
+# built as a project of its own with the host's compiler, and it starts the
+# program through an emulator: wine for the Windows program, which writes
+# CR LF line ends, or the toolchain's qemu-user for Linux on another processor.
+
+if(WIN32)
+    find_program(WINE_EXECUTABLE NAMES wine REQUIRED)
+    find_program(WINESERVER_EXECUTABLE NAMES wineserver REQUIRED)
+    set(emulator ${WINE_EXECUTABLE})
+    set(platform_arguments
+        -DSCORES_LINE_END:STRING=CRLF
+        -DSCORES_WINESERVER:FILEPATH=${WINESERVER_EXECUTABLE}
+        -DSCORES_WINEPREFIX:PATH=${CMAKE_BINARY_DIR}/wineprefix)
+else()
+    if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+        message(FATAL_ERROR "No emulator runs this ${CMAKE_SYSTEM_PROCESSOR} program here: set "
+                            "CMAKE_CROSSCOMPILING_EMULATOR, or configure with -DBUILD_TESTING=OFF.")
+    endif()
+    # The runner starts the emulator by its full path, with its arguments.
+    set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+    list(POP_FRONT emulator emulator_name)
+    find_program(EMULATOR_EXECUTABLE NAMES ${emulator_name} REQUIRED)
+    list(PREPEND emulator ${EMULATOR_EXECUTABLE})
+    set(platform_arguments)
+endif()
+
+include(ExternalProject)
+set(host_tests_dir ${CMAKE_BINARY_DIR}/host-tests)
+ExternalProject_Add(host_tests
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests
+    BINARY_DIR ${host_tests_dir}
+    # The emulator is a command of several words, a list, which the initial
+    # cache keeps whole.
+    CMAKE_CACHE_ARGS
+        -DCMAKE_BUILD_TYPE:STRING=Debug
+        -DSCORES_DEVELOPER_BUILD:BOOL=${SCORES_DEVELOPER_BUILD}
+        -DSCORES_PROGRAM:FILEPATH=$<TARGET_FILE:scores>
+        -DSCORES_EMULATOR:STRING=${emulator}
+        ${platform_arguments}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    DEPENDS scores)
+
+# CTest in this tree runs the runner's tests as its own, once they are built.
+set(host_tests_include ${CMAKE_BINARY_DIR}/host-tests-include.cmake)
+file(WRITE ${host_tests_include}
+    "if(EXISTS \"${host_tests_dir}/CTestTestfile.cmake\")\n"
+    "    include(\"${host_tests_dir}/CTestTestfile.cmake\")\n"
+    "endif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${host_tests_include})
+
+if(WIN32)
+    add_test(NAME Windows.ImportsOnlySystemDlls
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/check-imports ${CMAKE_OBJDUMP} $<TARGET_FILE:scores>)
+endif()
