@@ -26,16 +26,29 @@ constexpr int quickRun = 16;
 // the end of the input or a read error, and the next character otherwise.
 int afterSkippedRun(int scanned) { return scanned == EOF ? EOF : std::getchar(); }
 
+// Skips the rest of a long run of white space with one scanf call and returns
+// what scanf returns. The program never sets a locale, so both forms skip the
+// same six characters as isSpace; each is the faster one with its C library.
+// MinGW's scanf, which std::scanf is on Windows, tests each character of a
+// " " directive with isspace but looks a scan set up in a table; glibc skips
+// a " " directive faster than it matches a scan set.
+int skipSpaceRun() {
+#ifdef __MINGW32__
+    return std::scanf("%*[ \t\n\v\f\r]");
+#else
+    return std::scanf(" ");
+#endif
+}
+
 // Takes white space from standard input and returns the first other
-// character (or EOF), taken too. The program never sets a locale, so scanf's
-// white space is the same six characters as isSpace's.
+// character (or EOF), taken too.
 int nextNonSpace() {
     int c = std::getchar();
     for (int taken = 1; isSpace(c) && taken < quickRun; ++taken) {
         c = std::getchar();
     }
     if (isSpace(c)) {
-        c = afterSkippedRun(std::scanf(" "));
+        c = afterSkippedRun(skipSpaceRun());
     }
     return c;
 }
