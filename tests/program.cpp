@@ -63,6 +63,15 @@ std::vector<std::string> programCommand() {
     return words;
 }
 
+std::vector<char *> argvOf(std::vector<std::string> &words) {
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     // The program may exit before it has read all its input; a write to it
     // must then fail with EPIPE rather than kill the test.
@@ -103,11 +112,7 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
 
     std::vector<std::string> words = programCommand();
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argvOf(words);
 
     const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -68,6 +68,10 @@ class Program {
 // it when the host cannot (wine, or qemu-user and its arguments).
 std::vector<std::string> programCommand();
 
+// The words as the null-terminated argument vector that exec and posix_spawn
+// take; it points into words.
+std::vector<char *> argvOf(std::vector<std::string> &words);
+
 // One run with the whole input given at once.
 Outcome run(std::string_view input, const std::vector<std::string> &args = {});
 

@@ -25,11 +25,7 @@ class Terminal {
     Terminal() {
         // Made before the fork: the child only calls exec.
         std::vector<std::string> words = programCommand();
-        std::vector<char *> argv;
-        for (std::string &word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
+        std::vector<char *> argv = argvOf(words);
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             std::signal(SIGPIPE, SIG_DFL); // as a shell starts it, not as this runner ignores it
