@@ -41,9 +41,9 @@ endif()
 
 # Reproducible packages. Directories get the same modes whatever the umask,
 # both those the install makes and CPack's own (such as usr/ above the
-# prefix). Every file in them carries the time of the last
-# commit, or the release date when the source is not a git checkout. A
-# SOURCE_DATE_EPOCH in cpack's own environment wins.
+# prefix). Every file in them carries the time of the last commit, or the
+# release date when the source is not a git checkout. A SOURCE_DATE_EPOCH in
+# cpack's own environment wins.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
