@@ -13,6 +13,11 @@ set(SCORES_ARCHITECTURES
     "riscv64|riscv64-linux-gnu|qemu-riscv64|RISC-V"
     "s390x|s390x-linux-gnu|qemu-s390x|IBM S/390")
 
+# The architectures whose portable program is a static PIE, so that address
+# randomisation covers it too. Elsewhere the cross toolchain's C library has no
+# start file for one (rcrt1.o), and the program is linked -static.
+set(SCORES_STATIC_PIE_ARCHITECTURES amd64 arm64 i386)
+
 # scores_architecture(ARCH): sets SCORES_TRIPLET, SCORES_QEMU and
 # SCORES_MACHINE for the Debian architecture ARCH.
 function(scores_architecture arch)
