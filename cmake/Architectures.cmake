@@ -14,8 +14,9 @@ set(SCORES_ARCHITECTURES
     "s390x|s390x-linux-gnu|qemu-s390x|IBM S/390")
 
 # The architectures whose portable program is a static PIE, so that address
-# randomisation covers it too. Elsewhere the cross toolchain's C library has no
-# start file for one (rcrt1.o), and the program is linked -static.
+# randomisation covers it too. Elsewhere Debian 12's cross C library has no
+# start file for one (rcrt1.o; Debian 13's has one for riscv64 and s390x too),
+# and the program is linked -static.
 set(SCORES_STATIC_PIE_ARCHITECTURES amd64 arm64 i386)
 
 # scores_architecture(ARCH): sets SCORES_TRIPLET, SCORES_QEMU and
