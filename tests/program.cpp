@@ -72,7 +72,8 @@ std::vector<char *> argvOf(std::vector<std::string> &words) {
     return argv;
 }
 
-Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
+Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
+                 const std::vector<std::string> &command) {
     // The program may exit before it has read all its input; a write to it
     // must then fail with EPIPE rather than kill the test.
     std::signal(SIGPIPE, SIG_IGN);
@@ -110,7 +111,7 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> words = programCommand();
+    std::vector<std::string> words = command;
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv = argvOf(words);
 
@@ -220,15 +221,19 @@ Outcome run(std::string_view input, const std::vector<std::string> &args) {
 }
 
 std::string pipedOutput(const std::vector<int> &scores) {
-    std::string text = "Please enter 4 scores as integers.\n"
-                       "Please enter score 1: Please enter score 2: "
-                       "Please enter score 3: Please enter score 4: "
-                       "------------\n";
+    return asWritten("Please enter 4 scores as integers.\n"
+                     "Please enter score 1: Please enter score 2: "
+                     "Please enter score 3: Please enter score 4: " +
+                     listing(scores));
+}
+
+std::string listing(const std::vector<int> &scores) {
+    std::string text = "------------\n";
     for (const int score : scores) {
         const std::string digits = std::to_string(score);
         text += std::string(12 - std::min<std::size_t>(digits.size(), 12), ' ') + digits + "\n";
     }
-    return asWritten(text + "------------\n");
+    return text + "------------\n";
 }
 
 std::string asWritten(std::string_view text) {
