@@ -125,9 +125,8 @@ void checkTime(const Console &console, const std::string &what) {
 }
 
 // Waits until the text from the top of the screen to the cursor ends in text:
-// the program has written it and waits there. A blank that the program wrote
-// after the last character of the row counts, so a prompt's trailing space
-// is waited for too.
+// the program has written it and waits there. The cursor's row counts up to
+// the cursor, blanks and all, so a prompt's trailing space is waited for too.
 void waitFor(const Console &console, const std::wstring &text) {
     const std::string what = "'" + utf8(text) + "'";
     for (;;) {
