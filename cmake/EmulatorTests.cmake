@@ -8,6 +8,7 @@ if(WIN32)
     find_program(WINE_EXECUTABLE NAMES wine REQUIRED)
     find_program(WINESERVER_EXECUTABLE NAMES wineserver REQUIRED)
     set(emulator ${WINE_EXECUTABLE})
+    set(test_prefix windows-x86.)
     set(platform_arguments
         -DSCORES_LINE_END:STRING=CRLF
         -DSCORES_WINESERVER:FILEPATH=${WINESERVER_EXECUTABLE}
@@ -32,6 +33,7 @@ else()
     list(POP_FRONT emulator emulator_name)
     find_program(EMULATOR_EXECUTABLE NAMES ${emulator_name} REQUIRED)
     list(PREPEND emulator ${EMULATOR_EXECUTABLE})
+    set(test_prefix ${SCORES_DEBIAN_ARCHITECTURE}.)
     set(platform_arguments)
 endif()
 
@@ -47,6 +49,7 @@ ExternalProject_Add(host_tests
         -DSCORES_DEVELOPER_BUILD:BOOL=${SCORES_DEVELOPER_BUILD}
         -DSCORES_PROGRAM:FILEPATH=$<TARGET_FILE:scores>
         -DSCORES_EMULATOR:STRING=${emulator}
+        -DSCORES_TEST_PREFIX:STRING=${test_prefix}
         ${platform_arguments}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
@@ -62,7 +65,7 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${host_tests_include})
 
 if(WIN32)
     add_dependencies(host_tests console_driver)
-    add_test(NAME Windows.ImportsOnlySystemDlls
+    add_test(NAME ${test_prefix}ImportsOnlySystemDlls
         COMMAND ${PROJECT_SOURCE_DIR}/tests/check-imports ${CMAKE_OBJDUMP}
             $<TARGET_FILE:scores> $<TARGET_FILE:console_driver>)
 endif()

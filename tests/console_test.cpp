@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,32 +43,16 @@ std::string answer(const std::string &text) { return "type " + text + "\nkey ent
 const std::string enter = "key enter\n";
 const std::string endOfInput = "key ctrl-z\n" + enter; // as a person ends the input
 
-std::string fileText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// README's session at a terminal, its first block.
-std::string readmeSession() {
-    const std::string readme = fileText(SCORES_TESTS_DIR "/../README.md");
-    const std::size_t start = readme.find("```\n");
-    const std::size_t end = readme.find("```", start + 4);
-    return start == std::string::npos || end == std::string::npos
-               ? "no block in README.md"
-               : readme.substr(start + 4, end - start - 4);
-}
-
+// The sample session, which README shows too (a document test holds README
+// to the same files): a console shows each answer echoed after its prompt.
 TEST(Console, SampleSessionLooksAsReadmeShows) {
-    std::istringstream answers(fileText(SCORES_TESTS_DIR "/sample-answers"));
     std::string script;
     int number = 1;
-    for (std::string line; std::getline(answers, line); ++number) {
-        script += prompt(number) + answer(line);
+    for (const std::string &line : sampleAnswerLines()) {
+        script += prompt(number++) + answer(line);
     }
     const Outcome outcome = atConsole(script);
-    EXPECT_EQ(outcome.out, readmeSession());
+    EXPECT_EQ(outcome.out, sampleTerminalSession());
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitCode, 0);
 }

@@ -6,8 +6,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,7 +58,44 @@ bool readSome(int fd, std::string &text) {
     return true;
 }
 
+std::string fileText(const char *path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error(std::string("cannot read ") + path);
+    }
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 } // namespace
+
+std::string sampleAnswers() { return fileText(SCORES_SAMPLE_ANSWERS); }
+
+std::string sampleOutput() { return fileText(SCORES_SAMPLE_OUTPUT); }
+
+std::vector<std::string> sampleAnswerLines() {
+    std::istringstream answers(sampleAnswers());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(answers, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string sampleTerminalSession() {
+    std::string session = sampleOutput();
+    std::size_t at = 0;
+    int number = 0;
+    for (const std::string &answer : sampleAnswerLines()) {
+        const std::string prompt = "Please enter score " + std::to_string(++number) + ": ";
+        at = session.find(prompt, at);
+        if (at == std::string::npos) {
+            throw std::runtime_error("no '" + prompt + "' in the sample output");
+        }
+        at += prompt.size();
+        session.insert(at, answer + "\n");
+    }
+    return session;
+}
 
 std::vector<std::string> programCommand() {
     std::vector<std::string> words = {SCORES_EMULATOR};

@@ -74,6 +74,18 @@ class Program {
 // take; it points into words.
 std::vector<char *> argvOf(std::vector<std::string> &words);
 
+// The sample answers, tests/sample-answers, one per line, and the exact bytes
+// the program writes for them through pipes, tests/sample-output.
+std::string sampleAnswers();
+std::string sampleOutput();
+
+// The sample answers, one per entry, without their line ends.
+std::vector<std::string> sampleAnswerLines();
+
+// What a terminal shows for the sample answers, before its CR LF line ends:
+// the sample output with each answer echoed after its prompt.
+std::string sampleTerminalSession();
+
 // One run with the whole input given at once.
 Outcome run(std::string_view input, const std::vector<std::string> &args = {});
 
