@@ -21,6 +21,12 @@ foreach(row IN LISTS SCORES_ARCHITECTURES)
     list(APPEND SCORES_ARCHITECTURE_NAMES ${name})
 endforeach()
 
+# The architectures whose portable program is a static PIE, so that address
+# randomisation covers it too. Elsewhere Debian 12's cross C library has no
+# start file for one (rcrt1.o; Debian 13's has one for riscv64 and s390x too),
+# and the program is linked -static.
+set(SCORES_STATIC_PIE_ARCHITECTURES amd64 arm64 i386)
+
 # scores_architecture(ARCH): sets SCORES_TRIPLET, SCORES_QEMU and
 # SCORES_MACHINE for the Debian architecture ARCH.
 function(scores_architecture arch)

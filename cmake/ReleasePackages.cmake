@@ -99,7 +99,11 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
     add_test(NAME Package.${architecture}.DebianPackagePassesLintian
         COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning,info,pedantic,experimental
                 --pedantic --display-info --display-experimental ${debian_package})
+    set(static_link static)
+    if(architecture IN_LIST SCORES_STATIC_PIE_ARCHITECTURES)
+        set(static_link static-pie)
+    endif()
     add_test(NAME Package.${architecture}.PortableTarballRunsTheSample
         COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-tarball ${READELF_EXECUTABLE} ${SCORES_MACHINE}
-                ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz ${static_emulator})
+                ${static_link} ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz ${static_emulator})
 endforeach()

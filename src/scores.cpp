@@ -11,47 +11,22 @@
 
 namespace {
 
-bool isSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-// How many characters of a run of white space or digits are taken one at a
-// time. The rest of a longer run goes to one scanf call, whose own loop costs
-// less per character than a call per character.
-constexpr int quickRun = 16;
-
-// The character after a run that one scanf call has taken: EOF when scanf met
-// the end of the input or a read error, and the next character otherwise.
-int afterSkippedRun(int scanned) { return scanned == EOF ? EOF : std::getchar(); }
-
-// Skips the rest of a long run of white space with one scanf call and returns
-// what scanf returns. The program never sets a locale, so both forms skip the
-// same six characters as isSpace; each is the faster one with its C library.
-// MinGW's scanf, which std::scanf is on Windows, tests each character of a
-// " " directive with isspace but looks a scan set up in a table; glibc skips
-// a " " directive faster than it matches a scan set.
-int skipSpaceRun() {
+// The next character of standard input, or EOF. The program has one thread,
+// so it reads without taking the stream's lock for every character; the
+// unlocked read has another name in each C library.
+int nextChar() {
 #ifdef __MINGW32__
-    return std::scanf("%*[ \t\n\v\f\r]");
+    return _getc_nolock(stdin);
 #else
-    return std::scanf(" ");
+    return getc_unlocked(stdin);
 #endif
 }
 
-// Takes white space from standard input and returns the first other
-// character (or EOF), taken too.
-int nextNonSpace() {
-    int c = std::getchar();
-    for (int taken = 1; isSpace(c) && taken < quickRun; ++taken) {
-        c = std::getchar();
-    }
-    if (isSpace(c)) {
-        c = afterSkippedRun(skipSpaceRun());
-    }
-    return c;
-}
+// Space, and tab to carriage return: the six white-space characters of the
+// "C" locale, which the program never leaves.
+bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Reads one decimal integer from standard input as scanf's "%d" would:
 // white space is skipped, an optional sign and the digits are taken, and the
@@ -66,10 +41,13 @@ std::optional<int> readInteger() {
     if (std::feof(stdin) != 0 || std::ferror(stdin) != 0) {
         return std::nullopt;
     }
-    int c = nextNonSpace();
+    int c = nextChar();
+    while (isSpace(c)) {
+        c = nextChar();
+    }
     const bool negative = c == '-';
     if (c == '+' || c == '-') {
-        c = std::getchar();
+        c = nextChar();
     }
     if (!isDigit(c)) {
         std::ungetc(c, stdin); // does nothing at the end of input
@@ -80,17 +58,9 @@ std::optional<int> readInteger() {
     constexpr long long limit = std::numeric_limits<int>::max() + 1LL;
     constexpr int base = 10;
     long long magnitude = 0;
-    for (int taken = 1; isDigit(c); taken = (taken % quickRun) + 1) {
+    while (isDigit(c)) {
         magnitude = std::min((magnitude * base) + (c - '0'), limit);
-        // In a long run, leading zeros add nothing, and once the magnitude
-        // is at its limit no further digit changes it.
-        if (taken == quickRun && magnitude == 0) {
-            c = afterSkippedRun(std::scanf("%*[0]"));
-        } else if (taken == quickRun && magnitude == limit) {
-            c = afterSkippedRun(std::scanf("%*[0123456789]"));
-        } else {
-            c = std::getchar();
-        }
+        c = nextChar();
     }
     std::ungetc(c, stdin);
     return static_cast<int>(negative ? -magnitude : std::min(magnitude, limit - 1));
@@ -128,12 +98,18 @@ int main() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    // Long input takes fewer reads through a larger buffer. A read from a
-    // terminal or a pipe still returns what has arrived, so no answer waits
-    // longer. Static, because the C library may use it until the program exits.
+    // The buffers are static, because the C library may use them until the
+    // program exits. Long input takes fewer reads through a larger buffer; a
+    // read from a terminal or a pipe still returns what has arrived, so no
+    // answer waits longer.
     constexpr std::size_t inputBufferSize = 65536;
     static char inputBuffer[inputBufferSize];
     std::setvbuf(stdin, inputBuffer, _IOFBF, inputBufferSize);
+    // Output is fully buffered on every kind of output, a terminal too, where
+    // the C library would otherwise write each line on its own: the header
+    // goes out with the first prompt, and the listing in one write at exit.
+    static char outputBuffer[BUFSIZ];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, BUFSIZ);
 
     constexpr int size = 4;
     int scores[size] = {}; // a score that no read fills lists as 0

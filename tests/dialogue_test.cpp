@@ -99,10 +99,36 @@ const Case cases[] = {
      {5, -6, 7, 0}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, InputCase, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case> &param) {
-                             return std::string(param.param.name);
-                         });
+std::string caseName(const testing::TestParamInfo<Case> &param) {
+    return std::string(param.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, InputCase, testing::ValuesIn(cases), caseName);
+
+// The characters just outside each class, next to a number: none of them is
+// a digit, white space or a sign, so each stops the number before it and
+// fails every later read. The digits are '0' to '9' between '/' and ':'; white
+// space is tab to carriage return (0x09 to 0x0D) and space (0x20); ',' lies
+// between '+' and '-'. Bytes above 0x7F are negative as a signed char, and
+// 0xFF and NUL could pass for the end of the input: after either, the reads
+// go on failing on it rather than read the number beyond.
+const Case classBoundaries[] = {
+    {"SlashAfterDigits", "1 2/3 4", {1, 2, 0, 0}},
+    {"SlashBeforeDigits", "1 /2 3 4", {1, 0, 0, 0}},
+    {"ColonAfterDigits", "1 2:3 4", {1, 2, 0, 0}},
+    {"ColonBeforeDigits", "1 :2 3 4", {1, 0, 0, 0}},
+    {"BackspaceJustBelowTab", "1\x08 2 3 4", {1, 0, 0, 0}},
+    {"ShiftOutJustAboveCarriageReturn", "1\x0e 2 3 4", {1, 0, 0, 0}},
+    {"UnitSeparatorJustBelowSpace", "1\x1f 2 3 4", {1, 0, 0, 0}},
+    {"ExclamationMarkJustAboveSpace", "1 !2 3 4", {1, 0, 0, 0}},
+    {"CommaBetweenTheSigns", "1 ,2 3 4", {1, 0, 0, 0}},
+    {"Byte0x80AfterDigits", "1 2\x80 3 4", {1, 2, 0, 0}},
+    {"Byte0xFFAfterDigits", "1 2\xff 3 4", {1, 2, 0, 0}},
+    {"Byte0xFFBeforeANumber", "1 \xff 2 3 4", {1, 0, 0, 0}},
+    {"NulBeforeANumber", std::string("1 \0 2 3 4", 10), {1, 0, 0, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(ClassBoundary, InputCase, testing::ValuesIn(classBoundaries), caseName);
 
 TEST(Dialogue, ArgumentsChangeNothing) {
     const Outcome plain = run("90 75 -3 100");

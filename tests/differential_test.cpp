@@ -87,7 +87,7 @@ class InputGenerator {
         return text + std::to_string(value < 0 ? -value : value);
     }
 
-    // Mostly short, but now and then past the reader's short-run handling.
+    // Mostly short, but now and then a run of dozens of characters.
     int runLength(int shortLimit) { return pick(5) == 0 ? pick(50) : pick(shortLimit); }
 
     std::string word() { return std::string(1, "abzXZ_.#"[pick(8)]); }

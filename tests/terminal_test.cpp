@@ -9,8 +9,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -22,9 +26,9 @@ namespace {
 
 class Terminal {
   public:
-    Terminal() {
+    // Starts the words given, by default the program itself.
+    explicit Terminal(std::vector<std::string> words = programCommand()) {
         // Made before the fork: the child only calls exec.
-        std::vector<std::string> words = programCommand();
         std::vector<char *> argv = argvOf(words);
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
@@ -150,6 +154,45 @@ TEST(Terminal, EndOfInputKeyEndsTheDialogueAtOnce) {
                                           "           0\n"
                                           "------------\n"));
     EXPECT_EQ(terminal.exitCode(), 0);
+}
+
+// Standard output is fully buffered at a terminal too, as through a pipe: the
+// header goes out with the first prompt, each later prompt in a write of its
+// own, and the whole listing in one write at exit. strace counts the writes
+// of the program (or of the emulator that runs it).
+TEST(Terminal, WritesAsThroughAPipe) {
+    const std::string strace = SCORES_STRACE;
+    if (strace.empty()) {
+        GTEST_SKIP() << "strace is not installed, so the writes cannot be counted";
+    }
+    const std::string log =
+        testing::TempDir() + "scores-terminal-writes-" + std::to_string(::getpid()) + ".strace";
+    // LeakSanitizer stops the world with ptrace, which it cannot do under strace.
+    std::vector<std::string> words = {
+        strace, "-f", "-e", "trace=write", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
+    for (const std::string &word : programCommand()) {
+        words.push_back(word);
+    }
+    Terminal terminal(words);
+    ASSERT_TRUE(terminal.started());
+    const std::vector<std::string> answers = sampleAnswerLines();
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+        ASSERT_TRUE(terminal.waitFor("Please enter score " + std::to_string(k + 1) + ": "))
+            << terminal.screen();
+        terminal.type(answers[k] + "\r"); // the Enter key sends CR
+    }
+    terminal.readToEnd();
+    EXPECT_EQ(terminal.exitCode(), 0);
+
+    std::ifstream traced(log);
+    const std::string trace{std::istreambuf_iterator<char>(traced), {}};
+    std::remove(log.c_str());
+    std::istringstream lines(trace);
+    int writes = 0;
+    for (std::string line; std::getline(lines, line);) {
+        writes += line.find("write(1, ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(writes, 5) << trace;
 }
 
 } // namespace
