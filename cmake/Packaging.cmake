@@ -50,7 +50,8 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 set(source_date_epoch 1797940800) # 2026-12-22 12:00 UTC, the date in the changelog
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    # A checkout that another user owns is still read (git refuses it otherwise).
+    execute_process(COMMAND ${GIT_EXECUTABLE} -c safe.directory=${PROJECT_SOURCE_DIR} log -1 --format=%ct
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(commit_time MATCHES "^[0-9]+$")
@@ -62,6 +63,20 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
     "    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
     "endif()\n")
+
+# CPack gives the members of a Debian package the modes that its umask gave
+# the files it made for them; packaging/ar-modes sets them as dpkg-deb does.
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/CPackDebianModes.cmake)
+    file(WRITE ${CPACK_POST_BUILD_SCRIPTS}
+        "foreach(package IN LISTS CPACK_PACKAGE_FILES)\n"
+        "    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/packaging/ar-modes \${package}\n"
+        "        RESULT_VARIABLE failed)\n"
+        "    if(failed)\n"
+        "        message(FATAL_ERROR \"Could not set the member modes of \${package}\")\n"
+        "    endif()\n"
+        "endforeach()\n")
+endif()
 
 # dpkg-shlibdeps would need the C library of a cross-built program's
 # architecture installed as a Debian package, libc6:<arch>, which not every
