@@ -33,8 +33,9 @@ function(scores_release_tree name)
         BINARY_DIR ${PROJECT_BINARY_DIR}/${name}
         CMAKE_ARGS ${arguments}
         BUILD_ALWAYS ON
-        INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake
-                        -B <BINARY_DIR>)
+        # A zip holds its files' times as local time, so it is packed in UTC.
+        INSTALL_COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+                        ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake -B <BINARY_DIR>)
 endfunction()
 
 include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
