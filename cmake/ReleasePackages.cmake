@@ -33,13 +33,16 @@ function(scores_release_tree name)
         BINARY_DIR ${PROJECT_BINARY_DIR}/${name}
         CMAKE_ARGS ${arguments}
         BUILD_ALWAYS ON
-        # A zip holds its files' times as local time, so it is packed in UTC.
-        INSTALL_COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+        # A zip holds its files' times as local time, so it is packed in UTC;
+        # the tarballs and the zip hold their files' owners, so it is packed
+        # under fakeroot, which makes them root's whoever builds.
+        INSTALL_COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${FAKEROOT_EXECUTABLE}
                         ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake -B <BINARY_DIR>)
 endfunction()
 
 include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
 find_program(DPKG_DEB_EXECUTABLE NAMES dpkg-deb REQUIRED)
+find_program(FAKEROOT_EXECUTABLE NAMES fakeroot REQUIRED)
 find_program(LINTIAN_EXECUTABLE NAMES lintian REQUIRED)
 find_program(MINGW_OBJDUMP_EXECUTABLE NAMES i686-w64-mingw32-objdump REQUIRED)
 find_program(READELF_EXECUTABLE NAMES readelf REQUIRED)
