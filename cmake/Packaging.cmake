@@ -78,6 +78,40 @@ if(CPACK_GENERATOR STREQUAL "DEB")
         "endforeach()\n")
 endif()
 
+# CPack packs a tarball's or a zip's files in the order the file system lists
+# them, which differs from one file system to another (ext4 seeds its order
+# per file system), so they are packed again in the order of their names,
+# with their modes, owners and times as CPack gave them.
+if(CPACK_GENERATOR STREQUAL "TGZ" OR CPACK_GENERATOR STREQUAL "ZIP")
+    if(CPACK_GENERATOR STREQUAL "TGZ")
+        set(flags czf)
+        set(format paxr)
+    else()
+        set(flags cf)
+        set(format zip)
+    endif()
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/CPackSortedArchive.cmake)
+    file(WRITE ${CPACK_POST_BUILD_SCRIPTS} "set(cmake \"${CMAKE_COMMAND}\")\nset(flags ${flags})\nset(format ${format})\n" [[
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    set(unpacked "${package}.unpacked")
+    file(REMOVE_RECURSE "${unpacked}")
+    file(MAKE_DIRECTORY "${unpacked}")
+    execute_process(COMMAND "${cmake}" -E tar xf "${package}" WORKING_DIRECTORY "${unpacked}"
+        RESULT_VARIABLE failed)
+    file(GLOB_RECURSE entries RELATIVE "${unpacked}" "${unpacked}/*")
+    list(SORT entries)
+    if(NOT failed)
+        execute_process(COMMAND "${cmake}" -E tar ${flags} "${package}" --format=${format} -- ${entries}
+            WORKING_DIRECTORY "${unpacked}" RESULT_VARIABLE failed)
+    endif()
+    file(REMOVE_RECURSE "${unpacked}")
+    if(failed)
+        message(FATAL_ERROR "Could not pack ${package} again in order")
+    endif()
+endforeach()
+]])
+endif()
+
 # dpkg-shlibdeps would need the C library of a cross-built program's
 # architecture installed as a Debian package, libc6:<arch>, which not every
 # architecture's archive offers beside this machine's own. The program needs
