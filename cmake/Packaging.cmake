@@ -64,16 +64,16 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
     "    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
     "endif()\n")
 
-# CPack gives the members of a Debian package the modes that its umask gave
-# the files it made for them; packaging/ar-modes sets them as dpkg-deb does.
+# What CPack writes into a Debian package depends on its umask and on the
+# file system it builds on; packaging/normalize-deb writes it as dpkg-deb does.
 if(CPACK_GENERATOR STREQUAL "DEB")
-    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/CPackDebianModes.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/CPackNormalizeDeb.cmake)
     file(WRITE ${CPACK_POST_BUILD_SCRIPTS}
         "foreach(package IN LISTS CPACK_PACKAGE_FILES)\n"
-        "    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/packaging/ar-modes \${package}\n"
+        "    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/packaging/normalize-deb \${package}\n"
         "        RESULT_VARIABLE failed)\n"
         "    if(failed)\n"
-        "        message(FATAL_ERROR \"Could not set the member modes of \${package}\")\n"
+        "        message(FATAL_ERROR \"Could not normalize \${package}\")\n"
         "    endif()\n"
         "endforeach()\n")
 endif()
