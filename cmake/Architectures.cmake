@@ -2,7 +2,8 @@
 # The Linux architectures the project builds for, by Debian's name: the GNU
 # triplet of Debian's cross compiler (package g++-<triplet>), the qemu-user
 # program that runs its programs here, and the Machine that readelf -h names.
-# A new architecture is one more row here and its linux-<arch> presets.
+# A new architecture is one more row here: the linux-cross presets take any
+# of them (SCORES_ARCH), and the package workflow builds them all.
 set(SCORES_ARCHITECTURES
     "amd64|x86_64-linux-gnu|qemu-x86_64|Advanced Micro Devices X86-64"
     "arm64|aarch64-linux-gnu|qemu-aarch64|AArch64"
@@ -12,6 +13,13 @@ set(SCORES_ARCHITECTURES
     "ppc64el|powerpc64le-linux-gnu|qemu-ppc64le|PowerPC64"
     "riscv64|riscv64-linux-gnu|qemu-riscv64|RISC-V"
     "s390x|s390x-linux-gnu|qemu-s390x|IBM S/390")
+
+# Their names alone: amd64, arm64...
+set(SCORES_ARCHITECTURE_NAMES)
+foreach(row IN LISTS SCORES_ARCHITECTURES)
+    string(REGEX REPLACE "[|].*" "" name "${row}")
+    list(APPEND SCORES_ARCHITECTURE_NAMES ${name})
+endforeach()
 
 # scores_architecture(ARCH): sets SCORES_TRIPLET, SCORES_QEMU and
 # SCORES_MACHINE for the Debian architecture ARCH.

@@ -9,10 +9,21 @@ if(WIN32)
     find_program(WINE_EXECUTABLE NAMES wine REQUIRED)
     find_program(WINESERVER_EXECUTABLE NAMES wineserver REQUIRED)
     set(emulator ${WINE_EXECUTABLE})
+    set(test_prefix windows-x86.)
     set(platform_arguments
         -DSCORES_LINE_END:STRING=CRLF
         -DSCORES_WINESERVER:FILEPATH=${WINESERVER_EXECUTABLE}
-        -DSCORES_WINEPREFIX:PATH=${CMAKE_BINARY_DIR}/wineprefix)
+        -DSCORES_WINEPREFIX:PATH=${CMAKE_BINARY_DIR}/wineprefix
+        -DSCORES_CONSOLE_DRIVER:FILEPATH=$<TARGET_FILE:console_driver>)
+    # The console tests' driver, a Windows program too, which the runner
+    # starts under wine to run the program at a console of its own.
+    add_executable(console_driver tests/console-driver.cpp)
+    target_link_libraries(console_driver PRIVATE scores_build_options)
+    target_link_options(console_driver PRIVATE -static -municode)
+    # A test tool, never released, goes without fortified calls: MinGW's
+    # library of them would bring in ADVAPI32.dll. A source's options come
+    # after the hardening flags.
+    set_source_files_properties(tests/console-driver.cpp PROPERTIES COMPILE_OPTIONS -U_FORTIFY_SOURCE)
 else()
     if(SCORES_EMULATOR)
         set(emulator ${SCORES_EMULATOR})
@@ -26,6 +37,7 @@ else()
     list(POP_FRONT emulator emulator_name)
     find_program(EMULATOR_EXECUTABLE NAMES ${emulator_name} REQUIRED)
     list(PREPEND emulator ${EMULATOR_EXECUTABLE})
+    set(test_prefix ${SCORES_DEBIAN_ARCHITECTURE}.)
     set(platform_arguments)
 endif()
 
@@ -45,6 +57,7 @@ ExternalProject_Add(host_tests
         -DSCORES_DEVELOPER_BUILD:BOOL=${SCORES_DEVELOPER_BUILD}
         -DSCORES_PROGRAM:FILEPATH=$<TARGET_FILE:scores>
         -DSCORES_EMULATOR:STRING=${emulator}
+        -DSCORES_TEST_PREFIX:STRING=${test_prefix}
         ${platform_arguments}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
@@ -59,6 +72,8 @@ file(WRITE ${host_tests_include}
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${host_tests_include})
 
 if(WIN32)
-    add_test(NAME Windows.ImportsOnlySystemDlls
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/check-imports ${CMAKE_OBJDUMP} $<TARGET_FILE:scores>)
+    add_dependencies(host_tests console_driver)
+    add_test(NAME ${test_prefix}ImportsOnlySystemDlls
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/check-imports ${CMAKE_OBJDUMP}
+            $<TARGET_FILE:scores> $<TARGET_FILE:console_driver>)
 endif()

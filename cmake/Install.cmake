@@ -72,16 +72,10 @@ if(WIN32)
     return()
 elseif(SCORES_PORTABLE)
     configure_file(packaging/README-linux.in README @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/README LICENSE man/scores.1 DESTINATION .)
+    install(FILES ${PROJECT_BINARY_DIR}/README LICENSE ${PROJECT_BINARY_DIR}/scores.1 DESTINATION .)
     return()
 endif()
 
-# A new version needs its own entry at the top of the changelog.
-file(STRINGS packaging/changelog.in latest_entry LIMIT_COUNT 1)
-string(FIND "${latest_entry}" "${PROJECT_NAME} (${PROJECT_VERSION}) " at)
-if(NOT at EQUAL 0)
-    message(FATAL_ERROR "The first entry of packaging/changelog.in is not for version ${PROJECT_VERSION}.")
-endif()
 configure_file(packaging/changelog.in changelog @ONLY)
 
 # Debian's copyright file holds the licence's terms from LICENSE, each line
@@ -98,7 +92,7 @@ configure_file(packaging/copyright.in copyright @ONLY)
 # gives the same bytes.
 find_program(GZIP_EXECUTABLE NAMES gzip REQUIRED)
 set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
-foreach(document IN ITEMS ${PROJECT_SOURCE_DIR}/man/scores.1 ${PROJECT_BINARY_DIR}/changelog)
+foreach(document IN ITEMS ${PROJECT_BINARY_DIR}/scores.1 ${PROJECT_BINARY_DIR}/changelog)
     get_filename_component(name ${document} NAME)
     add_custom_command(OUTPUT ${compressed_dir}/${name}.gz
         COMMAND ${CMAKE_COMMAND} -E copy ${document} ${compressed_dir}/${name}

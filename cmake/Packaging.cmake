@@ -42,12 +42,12 @@ endif()
 # Reproducible packages. Directories get the same modes whatever the umask,
 # both those the install makes and CPack's own (such as usr/ above the
 # prefix). Every file in them carries the time of the last commit, or the
-# release date when the source is not a git checkout. A SOURCE_DATE_EPOCH in
-# cpack's own environment wins.
+# release date (cmake/Release.cmake) when the source is not a git checkout.
+# A SOURCE_DATE_EPOCH in cpack's own environment wins.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
-set(source_date_epoch 1797940800) # 2026-12-22 12:00 UTC, the date in the changelog
+set(source_date_epoch ${SCORES_RELEASE_EPOCH})
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     # A checkout that another user owns is still read (git refuses it otherwise).

@@ -3,7 +3,11 @@
 # the build machine's Debian package, and release trees inside it, built from
 # the same source, make the Windows zip, the portable Linux tarballs and the
 # other architectures' Debian packages. The tests here check the packages as
-# users receive them.
+# users receive them. The trees of the cross-built programs that go into the
+# zip and the Debian packages are also the development builds of those
+# platforms (strict warnings as errors), and their whole test suites, under
+# wine and qemu-user, run here with the package checks: one build of each
+# platform serves both.
 
 if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "SCORES_RELEASE_PACKAGES is for the native build, "
@@ -12,14 +16,22 @@ endif()
 
 include(ExternalProject)
 
-# scores_release_tree(NAME [TOOLCHAIN FILE] [OPTIONS -D...]): the same source
-# as an optimized tree of its own in NAME, whose package lands beside this
-# tree's.
+# scores_release_tree(NAME [TESTED] [TOOLCHAIN FILE] [OPTIONS -D...]): the
+# same source as an optimized tree of its own in NAME, whose package lands
+# beside this tree's. A TESTED tree is also a development build, and its
+# tests are this tree's.
 function(scores_release_tree name)
-    cmake_parse_arguments(PARSE_ARGV 1 tree "" "TOOLCHAIN" "OPTIONS")
+    cmake_parse_arguments(PARSE_ARGV 1 tree "TESTED" "TOOLCHAIN" "OPTIONS")
+    if(tree_TESTED)
+        set(tested ON)
+        file(APPEND ${tested_trees} "subdirs(\"${PROJECT_BINARY_DIR}/${name}\")\n")
+    else()
+        set(tested OFF)
+    endif()
     set(arguments
         -DCMAKE_BUILD_TYPE=Release
-        -DBUILD_TESTING=OFF
+        -DBUILD_TESTING=${tested}
+        -DSCORES_DEVELOPER_BUILD=${tested}
         -DSCORES_PACKAGE_MAINTAINER=${SCORES_PACKAGE_MAINTAINER}
         # Each tree packs in its own folder, so trees packed at once do not
         # share CPack's work files, and writes its package here.
@@ -40,6 +52,11 @@ function(scores_release_tree name)
                         ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake -B <BINARY_DIR>)
 endfunction()
 
+# CTest reads the tested trees' tests from this file, once they are built.
+set(tested_trees ${PROJECT_BINARY_DIR}/tested-trees.cmake)
+file(WRITE ${tested_trees} "")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${tested_trees})
+
 include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
 find_program(DPKG_DEB_EXECUTABLE NAMES dpkg-deb REQUIRED)
 find_program(FAKEROOT_EXECUTABLE NAMES fakeroot REQUIRED)
@@ -57,7 +74,7 @@ if(NOT libc_floor MATCHES "^[0-9.]+$")
     message(FATAL_ERROR "README.md does not say which libc6 every .deb depends on at most.")
 endif()
 
-scores_release_tree(windows-x86 TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
+scores_release_tree(windows-x86 TESTED TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
 add_test(NAME Package.windows.ZipHoldsTheProgram
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-zip
             ${CMAKE_COMMAND} ${MINGW_OBJDUMP_EXECUTABLE} ${stem}-${PROJECT_VERSION}-win32.zip)
@@ -66,7 +83,7 @@ add_test(NAME Package.windows.ZipHoldsTheProgram
 # program and the portable tarball of the static one. This tree's own program
 # is the build machine's Debian package; every other architecture is
 # cross-built, and its programs run under qemu-user.
-set(SCORES_RELEASE_ARCHITECTURES amd64 arm64 armel armhf i386 ppc64el riscv64 s390x CACHE STRING
+set(SCORES_RELEASE_ARCHITECTURES ${SCORES_ARCHITECTURE_NAMES} CACHE STRING
     "The Linux architectures the package workflow makes packages for")
 foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
     scores_architecture(${architecture})
@@ -81,7 +98,7 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
         find_program(QEMU_${architecture} NAMES ${SCORES_QEMU} REQUIRED)
         set(static_emulator ${QEMU_${architecture}})
         set(dynamic_emulator ${QEMU_${architecture}} -L /usr/${SCORES_TRIPLET})
-        scores_release_tree(debian-${architecture} ${toolchain} OPTIONS ${options})
+        scores_release_tree(debian-${architecture} TESTED ${toolchain} OPTIONS ${options})
     endif()
     scores_release_tree(linux-${architecture} ${toolchain} OPTIONS ${options} -DSCORES_PORTABLE=ON)
 

@@ -14,15 +14,8 @@ namespace scores_test {
 namespace {
 
 TEST(Dialogue, SampleSessionGivesTheExactBytes) {
-    const Outcome outcome = run("90\n75\n-3\n100\n");
-    EXPECT_EQ(outcome.out, asWritten("Please enter 4 scores as integers.\n"
-                                     "Please enter score 1: Please enter score 2: "
-                                     "Please enter score 3: Please enter score 4: ------------\n"
-                                     "          90\n"
-                                     "          75\n"
-                                     "          -3\n"
-                                     "         100\n"
-                                     "------------\n"));
+    const Outcome outcome = run(sampleAnswers());
+    EXPECT_EQ(outcome.out, asWritten(sampleOutput()));
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitCode, 0);
 }

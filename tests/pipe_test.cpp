@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace scores_test {
 namespace {
@@ -19,18 +21,19 @@ TEST(Pipe, EachPromptArrivesBeforeTheProgramWaitsForItsAnswer) {
         "Please enter score 3: ",
         "Please enter score 4: ",
     };
-    const std::string answers[] = {"90\n", "75\n", "-3\n", "100\n"};
+    const std::vector<std::string> answers = sampleAnswerLines();
+    ASSERT_EQ(answers.size(), 4U);
     std::string received;
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE("prompt " + std::to_string(k + 1));
         const std::string prompt = program.readOutput(prompts[k].size());
         EXPECT_EQ(prompt, prompts[k]);
         EXPECT_TRUE(program.outputStaysQuiet()) << "wrote on before the answer came";
         received += prompt;
-        program.send(answers[k]);
+        program.send(answers[k] + "\n");
     }
     const Outcome rest = program.finish();
-    EXPECT_EQ(received + rest.out, pipedOutput({90, 75, -3, 100}));
+    EXPECT_EQ(received + rest.out, asWritten(sampleOutput()));
     EXPECT_EQ(rest.err, "");
     EXPECT_EQ(rest.exitCode, 0);
 }
@@ -54,8 +57,7 @@ TEST(Pipe, AnswerThatCompletesOnlyLaterIsWaitedFor) {
 // A reader that goes away, as `scores | head -c 0` does, must not end the
 // program with SIGPIPE: it still reads its answers and exits with status 0.
 TEST(Pipe, ReaderGoneBeforeTheFirstWriteStillExitsCleanly) {
-    const Outcome outcome =
-        Program({}, Stdin::pipe, Stdout::readerGone).finish("90\n75\n-3\n100\n");
+    const Outcome outcome = Program({}, Stdin::pipe, Stdout::readerGone).finish(sampleAnswers());
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitCode, 0);
 }

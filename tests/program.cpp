@@ -6,8 +6,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,7 +58,44 @@ bool readSome(int fd, std::string &text) {
     return true;
 }
 
+std::string fileText(const char *path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error(std::string("cannot read ") + path);
+    }
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 } // namespace
+
+std::string sampleAnswers() { return fileText(SCORES_SAMPLE_ANSWERS); }
+
+std::string sampleOutput() { return fileText(SCORES_SAMPLE_OUTPUT); }
+
+std::vector<std::string> sampleAnswerLines() {
+    std::istringstream answers(sampleAnswers());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(answers, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string sampleTerminalSession() {
+    std::string session = sampleOutput();
+    std::size_t at = 0;
+    int number = 0;
+    for (const std::string &answer : sampleAnswerLines()) {
+        const std::string prompt = "Please enter score " + std::to_string(++number) + ": ";
+        at = session.find(prompt, at);
+        if (at == std::string::npos) {
+            throw std::runtime_error("no '" + prompt + "' in the sample output");
+        }
+        at += prompt.size();
+        session.insert(at, answer + "\n");
+    }
+    return session;
+}
 
 std::vector<std::string> programCommand() {
     std::vector<std::string> words = {SCORES_EMULATOR};
@@ -72,7 +112,8 @@ std::vector<char *> argvOf(std::vector<std::string> &words) {
     return argv;
 }
 
-Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
+Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
+                 const std::vector<std::string> &command) {
     // The program may exit before it has read all its input; a write to it
     // must then fail with EPIPE rather than kill the test.
     std::signal(SIGPIPE, SIG_IGN);
@@ -110,7 +151,7 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> words = programCommand();
+    std::vector<std::string> words = command;
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv = argvOf(words);
 
@@ -220,15 +261,19 @@ Outcome run(std::string_view input, const std::vector<std::string> &args) {
 }
 
 std::string pipedOutput(const std::vector<int> &scores) {
-    std::string text = "Please enter 4 scores as integers.\n"
-                       "Please enter score 1: Please enter score 2: "
-                       "Please enter score 3: Please enter score 4: "
-                       "------------\n";
+    return asWritten("Please enter 4 scores as integers.\n"
+                     "Please enter score 1: Please enter score 2: "
+                     "Please enter score 3: Please enter score 4: " +
+                     listing(scores));
+}
+
+std::string listing(const std::vector<int> &scores) {
+    std::string text = "------------\n";
     for (const int score : scores) {
         const std::string digits = std::to_string(score);
         text += std::string(12 - std::min<std::size_t>(digits.size(), 12), ' ') + digits + "\n";
     }
-    return asWritten(text + "------------\n");
+    return text + "------------\n";
 }
 
 std::string asWritten(std::string_view text) {

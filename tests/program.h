@@ -30,10 +30,16 @@ enum class Stdin { pipe, closed };
 // readerGone: a pipe whose reading end is closed before the program starts.
 enum class Stdout { pipe, devFull, readerGone };
 
+// The words that start the program: the program itself, after what starts
+// it when the host cannot (wine, or qemu-user and its arguments).
+std::vector<std::string> programCommand();
+
 class Program {
   public:
+    // Runs command, by default the words that start the program, with args.
     explicit Program(const std::vector<std::string> &args = {}, Stdin in = Stdin::pipe,
-                     Stdout out = Stdout::pipe);
+                     Stdout out = Stdout::pipe,
+                     const std::vector<std::string> &command = programCommand());
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -64,13 +70,21 @@ class Program {
     int stderr_ = -1;
 };
 
-// The words that start the program: the program itself, after what starts
-// it when the host cannot (wine, or qemu-user and its arguments).
-std::vector<std::string> programCommand();
-
 // The words as the null-terminated argument vector that exec and posix_spawn
 // take; it points into words.
 std::vector<char *> argvOf(std::vector<std::string> &words);
+
+// The sample answers, tests/sample-answers, one per line, and the exact bytes
+// the program writes for them through pipes, tests/sample-output.
+std::string sampleAnswers();
+std::string sampleOutput();
+
+// The sample answers, one per entry, without their line ends.
+std::vector<std::string> sampleAnswerLines();
+
+// What a terminal shows for the sample answers, before its CR LF line ends:
+// the sample output with each answer echoed after its prompt.
+std::string sampleTerminalSession();
 
 // One run with the whole input given at once.
 Outcome run(std::string_view input, const std::vector<std::string> &args = {});
@@ -81,6 +95,10 @@ inline constexpr bool kWritesCrLf = SCORES_CRLF != 0;
 // What the program writes when its input has no echo: the header line, the
 // four prompts on one line, and the listing of the given scores.
 std::string pipedOutput(const std::vector<int> &scores);
+
+// The listing of the given scores, in "\n" lines: a rule line, a row for
+// each score, a rule line.
+std::string listing(const std::vector<int> &scores);
 
 // Turns every "\n" into "\r\n", as a terminal shows it.
 std::string withCrLf(std::string_view text);

@@ -117,25 +117,16 @@ class Terminal {
 TEST(Terminal, SampleSessionLooksAsDescribed) {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const std::string answers[] = {"90", "75", "-3", "100"};
-    for (int k = 0; k < 4; ++k) {
+    const std::vector<std::string> answers = sampleAnswerLines();
+    ASSERT_EQ(answers.size(), 4U);
+    for (std::size_t k = 0; k < 4; ++k) {
         ASSERT_TRUE(terminal.waitFor("Please enter score " + std::to_string(k + 1) + ": "))
             << terminal.screen();
         ASSERT_TRUE(terminal.quiet()) << "did not wait for answer " << k + 1;
         terminal.type(answers[k] + "\r"); // the Enter key sends CR
     }
     terminal.readToEnd();
-    EXPECT_EQ(terminal.screen(), withCrLf("Please enter 4 scores as integers.\n"
-                                          "Please enter score 1: 90\n"
-                                          "Please enter score 2: 75\n"
-                                          "Please enter score 3: -3\n"
-                                          "Please enter score 4: 100\n"
-                                          "------------\n"
-                                          "          90\n"
-                                          "          75\n"
-                                          "          -3\n"
-                                          "         100\n"
-                                          "------------\n"));
+    EXPECT_EQ(terminal.screen(), withCrLf(sampleTerminalSession()));
     EXPECT_EQ(terminal.exitCode(), 0);
 }
 
