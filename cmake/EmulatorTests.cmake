@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Tests of a cross-built program. The test runner is a host program, so it is
-# built as a project of its own with the host's compiler, and it starts the
-# program through an emulator: wine for the Windows program, which writes
-# CR LF line ends, or the toolchain's qemu-user for Linux on another processor.
+# Tests of a program that runs under an emulator. The test runner is a host
+# program, so it is built as a project of its own with the host's compiler,
+# and it starts the program through the emulator: wine for the Windows
+# program, which writes CR LF line ends, the toolchain's qemu-user for Linux
+# on another processor, or SCORES_EMULATOR (valgrind) for this machine's.
 
 if(WIN32)
     find_program(WINE_EXECUTABLE NAMES wine REQUIRED)
@@ -24,17 +25,24 @@ if(WIN32)
     # after the hardening flags.
     set_source_files_properties(tests/console-driver.cpp PROPERTIES COMPILE_OPTIONS -U_FORTIFY_SOURCE)
 else()
-    if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    if(SCORES_EMULATOR)
+        set(emulator ${SCORES_EMULATOR})
+    elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+        set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+    else()
         message(FATAL_ERROR "No emulator runs this ${CMAKE_SYSTEM_PROCESSOR} program here: set "
                             "CMAKE_CROSSCOMPILING_EMULATOR, or configure with -DBUILD_TESTING=OFF.")
     endif()
     # The runner starts the emulator by its full path, with its arguments.
-    set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
     list(POP_FRONT emulator emulator_name)
     find_program(EMULATOR_EXECUTABLE NAMES ${emulator_name} REQUIRED)
     list(PREPEND emulator ${EMULATOR_EXECUTABLE})
     set(test_prefix ${SCORES_DEBIAN_ARCHITECTURE}.)
     set(platform_arguments)
+endif()
+
+if(DEFINED SCORES_TEST_TIMEOUT)
+    list(APPEND platform_arguments -DSCORES_TEST_TIMEOUT:STRING=${SCORES_TEST_TIMEOUT})
 endif()
 
 include(ExternalProject)

@@ -5,11 +5,50 @@
 # with the manual page and the changelog compressed as Debian ships them.
 
 include(GNUInstallDirs)
+# Uninstalling by the manifest removes the directories the install made too:
+# they go into it beside the files. Those are the directories that were not
+# there before (share/doc, say, but not bin), those that an earlier install
+# here listed, and share/doc/scores, the program's own, always.
 if(WIN32 OR SCORES_PORTABLE)
     set(program_destination .)
+    set(own_directories)
+    set(destinations ${program_destination})
 else()
     set(program_destination ${CMAKE_INSTALL_BINDIR})
+    set(own_directories ${CMAKE_INSTALL_DOCDIR})
+    set(destinations ${program_destination} ${CMAKE_INSTALL_MANDIR}/man1 ${own_directories})
 endif()
+install(CODE "set(destinations ${destinations})
+    set(own_directories ${own_directories})
+    set(earlier_manifest \"${PROJECT_BINARY_DIR}/install_manifest.txt\")")
+install(CODE [[
+    set(made)
+    if(EXISTS "${earlier_manifest}")
+        file(STRINGS "${earlier_manifest}" earlier)
+        set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/")
+        foreach(path IN LISTS earlier)
+            # Only this prefix's: the prefix, what is in it, what it is in.
+            string(FIND "${path}/" "${prefix}" below)
+            string(FIND "${prefix}" "${path}/" above)
+            if((below EQUAL 0 OR above EQUAL 0) AND IS_DIRECTORY "${path}")
+                list(APPEND made "${path}")
+            endif()
+        endforeach()
+    endif()
+    foreach(destination IN LISTS destinations)
+        get_filename_component(directory "${destination}" ABSOLUTE BASE_DIR "${CMAKE_INSTALL_PREFIX}")
+        set(directory "$ENV{DESTDIR}${directory}")
+        list(FIND own_directories "${destination}" own)
+        if(own GREATER -1)
+            list(APPEND made "${directory}")
+        endif()
+        while(NOT EXISTS "${directory}")
+            list(APPEND made "${directory}")
+            get_filename_component(directory "${directory}" DIRECTORY)
+        endwhile()
+    endforeach()
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${made})
+    list(REMOVE_DUPLICATES CMAKE_INSTALL_MANIFEST_FILES)]])
 install(TARGETS scores RUNTIME DESTINATION ${program_destination})
 if(NOT WIN32)
     # A stripped install (as the packages are) also drops the sections that

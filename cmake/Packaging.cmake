@@ -50,7 +50,8 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 set(source_date_epoch ${SCORES_RELEASE_EPOCH})
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    # A checkout that another user owns is still read (git refuses it otherwise).
+    execute_process(COMMAND ${GIT_EXECUTABLE} -c safe.directory=${PROJECT_SOURCE_DIR} log -1 --format=%ct
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(commit_time MATCHES "^[0-9]+$")
@@ -62,6 +63,54 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
     "    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
     "endif()\n")
+
+# What CPack writes into a Debian package depends on its umask and on the
+# file system it builds on; packaging/normalize-deb writes it as dpkg-deb does.
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/CPackNormalizeDeb.cmake)
+    file(WRITE ${CPACK_POST_BUILD_SCRIPTS}
+        "foreach(package IN LISTS CPACK_PACKAGE_FILES)\n"
+        "    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/packaging/normalize-deb \${package}\n"
+        "        RESULT_VARIABLE failed)\n"
+        "    if(failed)\n"
+        "        message(FATAL_ERROR \"Could not normalize \${package}\")\n"
+        "    endif()\n"
+        "endforeach()\n")
+endif()
+
+# CPack packs a tarball's or a zip's files in the order the file system lists
+# them, which differs from one file system to another (ext4 seeds its order
+# per file system), so they are packed again in the order of their names,
+# with their modes, owners and times as CPack gave them.
+if(CPACK_GENERATOR STREQUAL "TGZ" OR CPACK_GENERATOR STREQUAL "ZIP")
+    if(CPACK_GENERATOR STREQUAL "TGZ")
+        set(flags czf)
+        set(format paxr)
+    else()
+        set(flags cf)
+        set(format zip)
+    endif()
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/CPackSortedArchive.cmake)
+    file(WRITE ${CPACK_POST_BUILD_SCRIPTS} "set(cmake \"${CMAKE_COMMAND}\")\nset(flags ${flags})\nset(format ${format})\n" [[
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    set(unpacked "${package}.unpacked")
+    file(REMOVE_RECURSE "${unpacked}")
+    file(MAKE_DIRECTORY "${unpacked}")
+    execute_process(COMMAND "${cmake}" -E tar xf "${package}" WORKING_DIRECTORY "${unpacked}"
+        RESULT_VARIABLE failed)
+    file(GLOB_RECURSE entries RELATIVE "${unpacked}" "${unpacked}/*")
+    list(SORT entries)
+    if(NOT failed)
+        execute_process(COMMAND "${cmake}" -E tar ${flags} "${package}" --format=${format} -- ${entries}
+            WORKING_DIRECTORY "${unpacked}" RESULT_VARIABLE failed)
+    endif()
+    file(REMOVE_RECURSE "${unpacked}")
+    if(failed)
+        message(FATAL_ERROR "Could not pack ${package} again in order")
+    endif()
+endforeach()
+]])
+endif()
 
 # dpkg-shlibdeps would need the C library of a cross-built program's
 # architecture installed as a Debian package, libc6:<arch>, which not every

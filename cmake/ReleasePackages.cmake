@@ -45,8 +45,11 @@ function(scores_release_tree name)
         BINARY_DIR ${PROJECT_BINARY_DIR}/${name}
         CMAKE_ARGS ${arguments}
         BUILD_ALWAYS ON
-        INSTALL_COMMAND ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake
-                        -B <BINARY_DIR>)
+        # A zip holds its files' times as local time, so it is packed in UTC;
+        # the tarballs and the zip hold their files' owners, so it is packed
+        # under fakeroot, which makes them root's whoever builds.
+        INSTALL_COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${FAKEROOT_EXECUTABLE}
+                        ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake -B <BINARY_DIR>)
 endfunction()
 
 # CTest reads the tested trees' tests from this file, once they are built.
@@ -56,12 +59,20 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${tested_trees})
 
 include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
 find_program(DPKG_DEB_EXECUTABLE NAMES dpkg-deb REQUIRED)
+find_program(FAKEROOT_EXECUTABLE NAMES fakeroot REQUIRED)
 find_program(LINTIAN_EXECUTABLE NAMES lintian REQUIRED)
 find_program(MINGW_OBJDUMP_EXECUTABLE NAMES i686-w64-mingw32-objdump REQUIRED)
 find_program(READELF_EXECUTABLE NAMES readelf REQUIRED)
 enable_testing()
 
 set(stem ${PROJECT_BINARY_DIR}/${PROJECT_NAME})
+# The newest C library any Debian package may ask for: README's promise of
+# where the packages install.
+file(STRINGS ${PROJECT_SOURCE_DIR}/README.md libc_floor REGEX "depends on at most `libc6 \\(>= [0-9.]+\\)`")
+string(REGEX REPLACE ".*`libc6 \\(>= ([0-9.]+)\\)`.*" "\\1" libc_floor "${libc_floor}")
+if(NOT libc_floor MATCHES "^[0-9.]+$")
+    message(FATAL_ERROR "README.md does not say which libc6 every .deb depends on at most.")
+endif()
 
 scores_release_tree(windows-x86 TESTED TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
 add_test(NAME Package.windows.ZipHoldsTheProgram
@@ -94,7 +105,7 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
     set(debian_package ${stem}_${PROJECT_VERSION}_${architecture}.deb)
     add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
         COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-deb ${DPKG_DEB_EXECUTABLE} ${READELF_EXECUTABLE}
-                ${architecture} ${SCORES_MACHINE} ${debian_package} ${dynamic_emulator})
+                ${architecture} ${SCORES_MACHINE} ${libc_floor} ${debian_package} ${dynamic_emulator})
     # Every tag fails, down to the pedantic, informational and experimental ones.
     add_test(NAME Package.${architecture}.DebianPackagePassesLintian
         COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning,info,pedantic,experimental
