@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+// getc_unlocked is POSIX, and POSIX declares it only in the C header.
+#include <stdio.h> // NOLINT(modernize-deprecated-headers)
 
 namespace {
 
