@@ -54,6 +54,36 @@ TEST(Pipe, AnswerThatCompletesOnlyLaterIsWaitedFor) {
     EXPECT_EQ(received, pipedOutput({42, 1, 2, 3}));
 }
 
+// The header goes out with the first prompt, each later prompt in a write of
+// its own, and the whole listing in one write at exit.
+TEST(Pipe, WritesOncePerPromptAndOnceForTheListing) {
+    if (kWritesCrLf) {
+        GTEST_SKIP() << "under wine, strace would count wine's writes, not the program's";
+    }
+    const std::string log = traceLog("pipe");
+    const std::vector<std::string> command = tracingWrites(log);
+    if (command.empty()) {
+        GTEST_SKIP() << "strace is not installed, so the writes cannot be counted";
+    }
+    Program program({}, Stdin::pipe, Stdout::pipe, command);
+    std::string received;
+    int number = 1;
+    for (const std::string &answer : sampleAnswerLines()) {
+        const std::string prompt = "Please enter score " + std::to_string(number++) + ": ";
+        while (received.size() < prompt.size() ||
+               received.compare(received.size() - prompt.size(), prompt.size(), prompt) != 0) {
+            const std::string more = program.readOutput(1);
+            ASSERT_FALSE(more.empty()) << "no '" << prompt << "' after: " << received;
+            received += more;
+        }
+        program.send(answer + "\n");
+    }
+    const Outcome rest = program.finish();
+    EXPECT_EQ(received + rest.out, sampleOutput());
+    EXPECT_EQ(rest.exitCode, 0);
+    EXPECT_EQ(writesToStandardOutput(log), 5);
+}
+
 // A reader that goes away, as `scores | head -c 0` does, must not end the
 // program with SIGPIPE: it still reads its answers and exits with status 0.
 TEST(Pipe, ReaderGoneBeforeTheFirstWriteStillExitsCleanly) {

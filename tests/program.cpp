@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "program.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -289,6 +293,36 @@ std::string withCrLf(std::string_view text) {
         converted += c;
     }
     return converted;
+}
+
+std::string traceLog(const std::string &name) {
+    return testing::TempDir() + "scores-" + name + "-writes-" + std::to_string(::getpid()) +
+           ".strace";
+}
+
+std::vector<std::string> tracingWrites(const std::string &log) {
+    const std::string strace = SCORES_STRACE;
+    if (strace.empty()) {
+        return {};
+    }
+    // LeakSanitizer stops the world with ptrace, which it cannot do under strace.
+    std::vector<std::string> words = {
+        strace, "-f", "-e", "trace=write", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
+    for (const std::string &word : programCommand()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+int writesToStandardOutput(const std::string &log) {
+    const std::string trace = fileText(log.c_str());
+    std::remove(log.c_str());
+    int writes = 0;
+    for (std::size_t at = trace.find("write(1, "); at != std::string::npos;
+         at = trace.find("write(1, ", at + 1)) {
+        ++writes;
+    }
+    return writes;
 }
 
 } // namespace scores_test

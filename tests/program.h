@@ -106,4 +106,14 @@ std::string withCrLf(std::string_view text);
 // The text with the line ends the program writes.
 std::string asWritten(std::string_view text);
 
+// A file for a trace of the program's writes, named for the test.
+std::string traceLog(const std::string &name);
+
+// The command that runs the program (and its emulator, if any) under strace,
+// which logs every write to log; empty when strace is not installed.
+std::vector<std::string> tracingWrites(const std::string &log);
+
+// How many writes to standard output the trace in log shows. Removes the log.
+int writesToStandardOutput(const std::string &log);
+
 } // namespace scores_test

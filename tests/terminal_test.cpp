@@ -9,12 +9,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <pty.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -161,17 +157,10 @@ TEST(Terminal, EndOfInputKeyEndsTheDialogueAtOnce) {
 // own, and the whole listing in one write at exit. strace counts the writes
 // of the program (or of the emulator that runs it).
 TEST(Terminal, WritesAsThroughAPipe) {
-    const std::string strace = SCORES_STRACE;
-    if (strace.empty()) {
+    const std::string log = traceLog("terminal");
+    const std::vector<std::string> words = tracingWrites(log);
+    if (words.empty()) {
         GTEST_SKIP() << "strace is not installed, so the writes cannot be counted";
-    }
-    const std::string log =
-        testing::TempDir() + "scores-terminal-writes-" + std::to_string(::getpid()) + ".strace";
-    // LeakSanitizer stops the world with ptrace, which it cannot do under strace.
-    std::vector<std::string> words = {
-        strace, "-f", "-e", "trace=write", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
-    for (const std::string &word : programCommand()) {
-        words.push_back(word);
     }
     Terminal terminal(words);
     ASSERT_TRUE(terminal.started());
@@ -183,16 +172,7 @@ TEST(Terminal, WritesAsThroughAPipe) {
     }
     terminal.readToEnd();
     EXPECT_EQ(terminal.exitCode(), 0);
-
-    std::ifstream traced(log);
-    const std::string trace{std::istreambuf_iterator<char>(traced), {}};
-    std::remove(log.c_str());
-    std::istringstream lines(trace);
-    int writes = 0;
-    for (std::string line; std::getline(lines, line);) {
-        writes += line.find("write(1, ") != std::string::npos ? 1 : 0;
-    }
-    EXPECT_EQ(writes, 5) << trace;
+    EXPECT_EQ(writesToStandardOutput(log), 5);
 }
 
 } // namespace
