@@ -66,20 +66,18 @@ TEST(Pipe, WritesOncePerPromptAndOnceForTheListing) {
         GTEST_SKIP() << "strace is not installed, so the writes cannot be counted";
     }
     Program program({}, Stdin::pipe, Stdout::pipe, command);
+    const std::string output = sampleOutput();
     std::string received;
     int number = 1;
     for (const std::string &answer : sampleAnswerLines()) {
         const std::string prompt = "Please enter score " + std::to_string(number++) + ": ";
-        while (received.size() < prompt.size() ||
-               received.compare(received.size() - prompt.size(), prompt.size(), prompt) != 0) {
-            const std::string more = program.readOutput(1);
-            ASSERT_FALSE(more.empty()) << "no '" << prompt << "' after: " << received;
-            received += more;
-        }
+        const std::size_t upToPrompt = output.find(prompt) + prompt.size();
+        received += program.readOutput(upToPrompt - received.size());
+        ASSERT_EQ(received, output.substr(0, upToPrompt));
         program.send(answer + "\n");
     }
     const Outcome rest = program.finish();
-    EXPECT_EQ(received + rest.out, sampleOutput());
+    EXPECT_EQ(received + rest.out, output);
     EXPECT_EQ(rest.exitCode, 0);
     EXPECT_EQ(writesToStandardOutput(log), 5);
 }
