@@ -14,6 +14,12 @@ set(SCORES_ARCHITECTURES
     "riscv64|riscv64-linux-gnu|qemu-riscv64|RISC-V"
     "s390x|s390x-linux-gnu|qemu-s390x|IBM S/390")
 
+# The newest C library that a Debian package may depend on, whichever Debian
+# release builds it, so that every .deb installs on Debian 12 (glibc 2.36) and
+# Ubuntu 22.04 (2.35): the package checks fail a .deb that asks for more, and
+# a document test holds the documents to this figure.
+set(SCORES_LIBC_FLOOR 2.34)
+
 # Their names alone: amd64, arm64...
 set(SCORES_ARCHITECTURE_NAMES)
 foreach(row IN LISTS SCORES_ARCHITECTURES)

@@ -16,7 +16,15 @@ option(SCORES_DEVELOPER_BUILD
 # Every target of the project links this, so the development build holds the
 # program and its tests to the same rules.
 add_library(scores_build_options INTERFACE)
-if(SCORES_DEVELOPER_BUILD)
+# GCC's options, which Clang takes too; MSVC and clang-cl take their own.
+set(gnu_options OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$"
+   AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    set(gnu_options ON)
+endif()
+if(SCORES_DEVELOPER_BUILD AND NOT gnu_options)
+    target_compile_options(scores_build_options INTERFACE /W4 /WX)
+elseif(SCORES_DEVELOPER_BUILD)
     target_compile_options(scores_build_options INTERFACE
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wformat=2 -Werror)
     # Only on the host: MinGW has no sanitizer runtimes, and
@@ -28,24 +36,12 @@ if(SCORES_DEVELOPER_BUILD)
     endif()
 endif()
 
-# Debian's hardening: what the build machine's dpkg-buildflags gives Debian's
-# own packages with hardening=+all, so a release is hardened as the Debian
-# release that builds it hardens its packages (Debian 12: fortified C library
-# calls, a stack protector, format-string checks, read-only relocations bound
-# at start-up; Debian 13 adds stack-clash protection and, on amd64,
-# control-flow protection). Only the hardening is taken: the build type
-# chooses optimization and debug information (-O2 -g are stripped, and
-# DEB_BUILD_OPTIONS, a package builder's choice of those, is not passed on),
-# and the reproducibility flags are left out (-ffile-prefix-map would name the
-# directory CMake was started in; the packages are the same bytes without
-# it, as ci/reproducible checks). Cross and Windows builds, and machines
-# without dpkg-buildflags, take a fixed set, Debian 12's, which every
-# toolchain here supports. Fortifying needs an optimized build, so the Debug
-# build of the tests goes without. Set the two cache lists below empty, or to
-# other flags, to override. On Windows the stack protector would bring in
-# ADVAPI32.dll for its random guard, so the program goes without it there;
-# the PE equivalents of the rest are address-space randomization and a
-# non-executable stack and heap.
+# Debian's hardening in optimized builds, as docs/building.md (Hardening)
+# explains: the build machine's dpkg-buildflags with hardening=+all, its -O2 -g
+# and reproducibility flags left out; Debian 12's set where there is no
+# dpkg-buildflags, for cross builds and, for what they take, for other
+# compilers of GCC's kind; MinGW's own set on Windows; nothing for compilers
+# that take other options. The two cache lists below override it.
 find_program(DPKG_BUILDFLAGS_EXECUTABLE NAMES dpkg-buildflags)
 mark_as_advanced(DPKG_BUILDFLAGS_EXECUTABLE)
 if(MINGW)
@@ -53,7 +49,7 @@ if(MINGW)
     set(hardening_link -Wl,--dynamicbase -Wl,--nxcompat)
     # No link time in the program's header, so the same source gives the same bytes.
     target_link_options(scores_build_options INTERFACE -Wl,--no-insert-timestamp)
-elseif(DPKG_BUILDFLAGS_EXECUTABLE AND NOT CMAKE_CROSSCOMPILING)
+elseif(gnu_options AND DPKG_BUILDFLAGS_EXECUTABLE AND NOT CMAKE_CROSSCOMPILING)
     foreach(flags IN ITEMS CPPFLAGS CXXFLAGS LDFLAGS)
         execute_process(
             COMMAND ${CMAKE_COMMAND} -E env --unset=DEB_BUILD_OPTIONS
@@ -69,9 +65,16 @@ elseif(DPKG_BUILDFLAGS_EXECUTABLE AND NOT CMAKE_CROSSCOMPILING)
     endforeach()
     set(hardening_compile ${debian_CPPFLAGS} ${debian_CXXFLAGS})
     set(hardening_link ${debian_LDFLAGS})
-else()
+elseif(gnu_options)
     set(hardening_compile -D_FORTIFY_SOURCE=2 -fstack-protector-strong -Wformat -Werror=format-security)
-    set(hardening_link -Wl,-z,relro -Wl,-z,now)
+    # ELF's linkers only: macOS's takes no -z.
+    set(hardening_link)
+    if(NOT APPLE)
+        set(hardening_link -Wl,-z,relro -Wl,-z,now)
+    endif()
+else()
+    set(hardening_compile)
+    set(hardening_link)
 endif()
 # A compiler that fortifies by default (Ubuntu's does, at level 3) would warn
 # that the level is defined again.

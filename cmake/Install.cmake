@@ -2,7 +2,8 @@
 # What an install puts where. The portable downloads (the Windows zip and the
 # static Linux program) are one folder, as users unpack them: the program, a
 # note on running it and the licence. Otherwise it is the usual Unix layout,
-# with the manual page and the changelog compressed as Debian ships them.
+# with the manual page and the changelog compressed as Debian ships them
+# where gzip is found.
 
 include(GNUInstallDirs)
 # Uninstalling by the manifest removes the directories the install made too:
@@ -50,9 +51,10 @@ install(CODE [[
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${made})
     list(REMOVE_DUPLICATES CMAKE_INSTALL_MANIFEST_FILES)]])
 install(TARGETS scores RUNTIME DESTINATION ${program_destination})
-if(NOT WIN32)
+if(NOT WIN32 AND NOT APPLE)
     # A stripped install (as the packages are) also drops the sections that
     # Debian's own strip step drops: .comment holds only the compilers' versions.
+    # macOS's strip has no such option, and its programs no such sections.
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
             execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
@@ -88,9 +90,18 @@ string(REPLACE "\n\n" "\n.\n" licence_paragraph "${licence_paragraph}")
 string(REPLACE "\n" "\n " licence_paragraph " ${licence_paragraph}")
 configure_file(packaging/copyright.in copyright @ONLY)
 
-# gzip -n leaves the name and time out of the header, so the same page always
-# gives the same bytes.
-find_program(GZIP_EXECUTABLE NAMES gzip REQUIRED)
+# Debian ships the manual page and the changelog compressed; gzip -n leaves
+# the name and time out of the header, so the same page always gives the same
+# bytes. Without gzip they install as they are, which man reads as well (a
+# package made so fails its checks, which want them compressed).
+find_program(GZIP_EXECUTABLE NAMES gzip)
+if(NOT GZIP_EXECUTABLE)
+    message(STATUS "No gzip: the manual page and the changelog install uncompressed")
+    install(FILES ${PROJECT_BINARY_DIR}/scores.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    return()
+endif()
 set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
 foreach(document IN ITEMS ${PROJECT_BINARY_DIR}/scores.1 ${PROJECT_BINARY_DIR}/changelog)
     get_filename_component(name ${document} NAME)

@@ -66,17 +66,9 @@ find_program(READELF_EXECUTABLE NAMES readelf REQUIRED)
 enable_testing()
 
 set(stem ${PROJECT_BINARY_DIR}/${PROJECT_NAME})
-# The newest C library any Debian package may ask for: README's promise of
-# where the packages install.
-file(STRINGS ${PROJECT_SOURCE_DIR}/README.md libc_floor REGEX "depends on at most `libc6 \\(>= [0-9.]+\\)`")
-string(REGEX REPLACE ".*`libc6 \\(>= ([0-9.]+)\\)`.*" "\\1" libc_floor "${libc_floor}")
-if(NOT libc_floor MATCHES "^[0-9.]+$")
-    message(FATAL_ERROR "README.md does not say which libc6 every .deb depends on at most.")
-endif()
-
 scores_release_tree(windows-x86 TESTED TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
 add_test(NAME Package.windows.ZipHoldsTheProgram
-    COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-zip
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-zip
             ${CMAKE_COMMAND} ${MINGW_OBJDUMP_EXECUTABLE} ${stem}-${PROJECT_VERSION}-win32.zip)
 
 # For each Linux architecture, the Debian package of the dynamically linked
@@ -104,8 +96,8 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
 
     set(debian_package ${stem}_${PROJECT_VERSION}_${architecture}.deb)
     add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
-        COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-deb ${DPKG_DEB_EXECUTABLE} ${READELF_EXECUTABLE}
-                ${architecture} ${SCORES_MACHINE} ${libc_floor} ${debian_package} ${dynamic_emulator})
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-deb ${DPKG_DEB_EXECUTABLE} ${READELF_EXECUTABLE}
+                ${architecture} ${SCORES_MACHINE} ${SCORES_LIBC_FLOOR} ${debian_package} ${dynamic_emulator})
     # Every tag fails, down to the pedantic, informational and experimental ones.
     add_test(NAME Package.${architecture}.DebianPackagePassesLintian
         COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning,info,pedantic,experimental
@@ -115,6 +107,6 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
         set(static_link static-pie)
     endif()
     add_test(NAME Package.${architecture}.PortableTarballRunsTheSample
-        COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-tarball ${READELF_EXECUTABLE} ${SCORES_MACHINE}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-tarball ${READELF_EXECUTABLE} ${SCORES_MACHINE}
                 ${static_link} ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz ${static_emulator})
 endforeach()

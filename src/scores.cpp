@@ -17,7 +17,7 @@ namespace {
 // so it reads without taking the stream's lock for every character; the
 // unlocked read has another name in each C library.
 int nextChar() {
-#ifdef __MINGW32__
+#ifdef _WIN32
     return _getc_nolock(stdin);
 #else
     return getc_unlocked(stdin);
