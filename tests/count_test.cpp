@@ -66,7 +66,7 @@ TEST_P(Count, DialogueThroughPipes) {
 TEST_P(Count, ReadsAndWritesFromAFile) {
     if (kWritesCrLf) {
         GTEST_SKIP() << "under wine, strace would count wine's calls, and the Windows runtime "
-                        "leaves the offset where its last read ended";
+                        "leaves the offset after the last block it read";
     }
     const std::vector<std::string> words = command();
     if (words.empty()) {

@@ -19,7 +19,7 @@ namespace {
 // are not taken.
 TEST(ReadError, EndsTheInputAsItsEndDoes) {
     if (kWritesCrLf) {
-        GTEST_SKIP() << "wine reads a socket itself and never fails the program's read";
+        GTEST_SKIP() << "wine waits on a socket past its receive timeout, so the read never fails";
     }
     Program program({}, Stdin::failingRead);
     // The second prompt comes only once the first read has failed.
@@ -72,7 +72,8 @@ class RestOfAFile : public testing::TestWithParam<RestCase> {};
 // last character it took, however far it has read ahead.
 TEST_P(RestOfAFile, IsLeftForTheNextReader) {
     if (kWritesCrLf) {
-        GTEST_SKIP() << "the Windows runtime leaves the offset where its last read ended";
+        GTEST_SKIP() << "the Windows runtime under wine leaves the offset after the last block it "
+                        "read, not after the last character it took";
     }
     const TextFile answers("rest", GetParam().input);
     Program program({}, Stdin::file, Stdout::pipe, programCommand(), answers.path());
