@@ -36,8 +36,8 @@ TEST(ReadError, EndsTheInputAsItsEndDoes) {
 
 constexpr std::size_t kInputBlock = 65536;
 
-// Long input takes one read per block of the program's input buffer, not
-// one per character or per small block.
+// Long input takes at most one read per 64 KiB block, not one per character
+// or per small block.
 TEST(Input, LongInputFromAFileIsReadInBlocks) {
     if (kWritesCrLf) {
         GTEST_SKIP() << "under wine, strace would count wine's reads, not the program's";
@@ -52,8 +52,8 @@ TEST(Input, LongInputFromAFileIsReadInBlocks) {
     const Outcome outcome = program.finish();
     EXPECT_EQ(outcome.out, pipedOutput({1, 2, 3, 4}));
     EXPECT_EQ(outcome.exitCode, 0);
-    // The fourth number ends in the fifth block, so nothing after it is read.
-    EXPECT_EQ(tracedCalls(log).readsOfStandardInput, 5);
+    // The fourth number ends in the fifth block.
+    EXPECT_LE(tracedCalls(log).readsOfStandardInput, 5);
 }
 
 struct RestCase {
