@@ -30,8 +30,11 @@ elseif(SCORES_DEVELOPER_BUILD)
     # Only on the host: MinGW has no sanitizer runtimes, and
     # AddressSanitizer's shadow memory does not fit under qemu-user.
     if(NOT CMAKE_CROSSCOMPILING)
+        # A variable read before it is set holds a pattern rather than the
+        # zeros a fresh stack happens to hold, so a test sees it.
         target_compile_options(scores_build_options INTERFACE
-            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+            -ftrivial-auto-var-init=pattern)
         target_link_options(scores_build_options INTERFACE -fsanitize=address,undefined)
     endif()
 endif()

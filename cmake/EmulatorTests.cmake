@@ -58,10 +58,11 @@ ExternalProject_Add(host_tests
         -DSCORES_PROGRAM:FILEPATH=$<TARGET_FILE:scores>
         -DSCORES_EMULATOR:STRING=${emulator}
         -DSCORES_TEST_PREFIX:STRING=${test_prefix}
+        -DSCORES_COUNT_PROGRAMS:STRING=${SCORES_COUNT_PROGRAMS}
         ${platform_arguments}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    DEPENDS scores)
+    DEPENDS scores ${count_variants})
 
 # CTest in this tree runs the runner's tests as its own, once they are built.
 set(host_tests_include ${CMAKE_BINARY_DIR}/host-tests-include.cmake)

@@ -113,8 +113,16 @@ int main() {
     static char outputBuffer[BUFSIZ];
     std::setvbuf(stdout, outputBuffer, _IOFBF, BUFSIZ);
 
+    // The count. The tests also build the program with other counts, to try
+    // the dialogue's rules for none, one, more than four and fewer than none.
+#ifdef SCORES_TEST_COUNT
+    constexpr int size = SCORES_TEST_COUNT;
+#else
     constexpr int size = 4;
-    int scores[size] = {}; // a score that no read fills lists as 0
+#endif
+    // C++ has no array of fewer than one element; for a count below one the
+    // one element is neither read nor listed.
+    int scores[std::max(size, 1)] = {}; // a score that no read fills lists as 0
     readScores(scores, size);
     printArray(scores, size);
     return 0;

@@ -61,7 +61,7 @@ TEST(Pipe, WritesOncePerPromptAndOnceForTheListing) {
         GTEST_SKIP() << "under wine, strace would count wine's writes, not the program's";
     }
     const std::string log = traceLog("pipe");
-    const std::vector<std::string> command = tracingWrites(log);
+    const std::vector<std::string> command = tracingCalls(log);
     if (command.empty()) {
         GTEST_SKIP() << "strace is not installed, so the writes cannot be counted";
     }
@@ -79,7 +79,7 @@ TEST(Pipe, WritesOncePerPromptAndOnceForTheListing) {
     const Outcome rest = program.finish();
     EXPECT_EQ(received + rest.out, output);
     EXPECT_EQ(rest.exitCode, 0);
-    EXPECT_EQ(writesToStandardOutput(log), 5);
+    EXPECT_EQ(tracedCalls(log).writesToStandardOutput, 5);
 }
 
 // A reader that goes away, as `scores | head -c 0` does, must not end the

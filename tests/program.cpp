@@ -16,6 +16,8 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,9 +103,9 @@ std::string sampleTerminalSession() {
     return session;
 }
 
-std::vector<std::string> programCommand() {
+std::vector<std::string> programCommand(const std::string &program) {
     std::vector<std::string> words = {SCORES_EMULATOR};
-    words.emplace_back(SCORES_PROGRAM);
+    words.push_back(program);
     return words;
 }
 
@@ -117,7 +119,7 @@ std::vector<char *> argvOf(std::vector<std::string> &words) {
 }
 
 Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
-                 const std::vector<std::string> &command) {
+                 const std::vector<std::string> &command, const std::string &inputFile) {
     // The program may exit before it has read all its input; a write to it
     // must then fail with EPIPE rather than kill the test.
     std::signal(SIGPIPE, SIG_IGN);
@@ -129,10 +131,32 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
         ::pipe2(errPipe, O_CLOEXEC) != 0) {
         fail("pipe2");
     }
+    if (in == Stdin::file) {
+        inputFile_ = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (inputFile_ < 0) {
+            fail("open " + inputFile);
+        }
+    }
+    if (in == Stdin::failingRead) {
+        int sockets[2];
+        const timeval timeout{
+            0, static_cast<suseconds_t>(std::chrono::microseconds(kReceiveTimeout).count())};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0 ||
+            ::setsockopt(sockets[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+            fail("socketpair");
+        }
+        // The program reads from one end, the runner writes to the other.
+        ::close(inPipe[0]);
+        ::close(inPipe[1]);
+        inPipe[0] = sockets[0];
+        inPipe[1] = sockets[1];
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (in == Stdin::pipe) {
+    if (in == Stdin::pipe || in == Stdin::failingRead) {
         posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    } else if (in == Stdin::file) {
+        posix_spawn_file_actions_adddup2(&actions, inputFile_, 0);
     } else {
         posix_spawn_file_actions_addclose(&actions, 0);
     }
@@ -178,6 +202,7 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
 }
 
 Program::~Program() {
+    closeFd(inputFile_);
     closeFd(stdin_);
     closeFd(stdout_);
     closeFd(stderr_);
@@ -260,6 +285,13 @@ Outcome Program::finish(std::string_view input) {
     return outcome;
 }
 
+std::string Program::restOfInput() const {
+    std::string rest;
+    while (readSome(inputFile_, rest)) {
+    }
+    return rest;
+}
+
 Outcome run(std::string_view input, const std::vector<std::string> &args) {
     return Program(args).finish(input);
 }
@@ -296,33 +328,46 @@ std::string withCrLf(std::string_view text) {
 }
 
 std::string traceLog(const std::string &name) {
-    return testing::TempDir() + "scores-" + name + "-writes-" + std::to_string(::getpid()) +
+    return testing::TempDir() + "scores-" + name + "-calls-" + std::to_string(::getpid()) +
            ".strace";
 }
 
-std::vector<std::string> tracingWrites(const std::string &log) {
+std::vector<std::string> tracingCalls(const std::string &log,
+                                      const std::vector<std::string> &command) {
     const std::string strace = SCORES_STRACE;
     if (strace.empty()) {
         return {};
     }
     // LeakSanitizer stops the world with ptrace, which it cannot do under strace.
     std::vector<std::string> words = {
-        strace, "-f", "-e", "trace=write", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
-    for (const std::string &word : programCommand()) {
-        words.push_back(word);
-    }
+        strace, "-f", "-e", "trace=read,write", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
+    words.insert(words.end(), command.begin(), command.end());
     return words;
 }
 
-int writesToStandardOutput(const std::string &log) {
+Calls tracedCalls(const std::string &log) {
     const std::string trace = fileText(log.c_str());
     std::remove(log.c_str());
-    int writes = 0;
-    for (std::size_t at = trace.find("write(1, "); at != std::string::npos;
-         at = trace.find("write(1, ", at + 1)) {
-        ++writes;
-    }
-    return writes;
+    const auto count = [&trace](const std::string &call) {
+        int calls = 0;
+        for (std::size_t at = trace.find(call); at != std::string::npos;
+             at = trace.find(call, at + 1)) {
+            ++calls;
+        }
+        return calls;
+    };
+    return {count("read(0, "), count("write(1, ")};
 }
+
+TextFile::TextFile(const std::string &name, const std::string &text)
+    : path_(testing::TempDir() + "scores-" + name + "-" + std::to_string(::getpid())) {
+    std::ofstream file(path_, std::ios::binary);
+    file << text;
+    if (!file.flush()) {
+        throw std::runtime_error("cannot write " + path_);
+    }
+}
+
+TextFile::~TextFile() { std::remove(path_.c_str()); }
 
 } // namespace scores_test

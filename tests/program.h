@@ -26,20 +26,31 @@ struct Outcome {
     int exitCode = -1; // 128 + signal number when the program was killed
 };
 
-enum class Stdin { pipe, closed };
+// How long a read from a socket standing in for standard input waits
+// before it fails.
+inline constexpr std::chrono::milliseconds kReceiveTimeout = 300ms;
+
+// file: a regular file, opened by the runner, which shares the open file,
+// and so its offset, with the program, as `{ scores; cat; } < file` does.
+// failingRead: a socket on which a read that finds nothing within
+// kReceiveTimeout fails.
+enum class Stdin { pipe, closed, file, failingRead };
 // readerGone: a pipe whose reading end is closed before the program starts.
 enum class Stdout { pipe, devFull, readerGone };
 
-// The words that start the program: the program itself, after what starts
-// it when the host cannot (wine, or qemu-user and its arguments).
-std::vector<std::string> programCommand();
+// The words that start the program (by default the one under test): the
+// program itself, after what starts it when the host cannot (wine, or
+// qemu-user and its arguments).
+std::vector<std::string> programCommand(const std::string &program = SCORES_PROGRAM);
 
 class Program {
   public:
-    // Runs command, by default the words that start the program, with args.
+    // Runs command, by default the words that start the program, with args;
+    // inputFile is the file that Stdin::file opens.
     explicit Program(const std::vector<std::string> &args = {}, Stdin in = Stdin::pipe,
                      Stdout out = Stdout::pipe,
-                     const std::vector<std::string> &command = programCommand());
+                     const std::vector<std::string> &command = programCommand(),
+                     const std::string &inputFile = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -63,8 +74,13 @@ class Program {
     // their end and waits for the exit.
     Outcome finish(std::string_view input = {});
 
+    // With Stdin::file: what the next reader of the file gets, read from the
+    // open file the program has used.
+    std::string restOfInput() const;
+
   private:
     int pid_ = -1;
+    int inputFile_ = -1;
     int stdin_ = -1;
     int stdout_ = -1;
     int stderr_ = -1;
@@ -106,14 +122,35 @@ std::string withCrLf(std::string_view text);
 // The text with the line ends the program writes.
 std::string asWritten(std::string_view text);
 
-// A file for a trace of the program's writes, named for the test.
+// A file for a trace of the program's reads and writes, named for the test.
 std::string traceLog(const std::string &name);
 
 // The command that runs the program (and its emulator, if any) under strace,
-// which logs every write to log; empty when strace is not installed.
-std::vector<std::string> tracingWrites(const std::string &log);
+// which logs every read and write to log; empty when strace is not
+// installed.
+std::vector<std::string> tracingCalls(const std::string &log,
+                                      const std::vector<std::string> &command = programCommand());
 
-// How many writes to standard output the trace in log shows. Removes the log.
-int writesToStandardOutput(const std::string &log);
+struct Calls {
+    int readsOfStandardInput = 0;
+    int writesToStandardOutput = 0;
+};
+
+// The reads and writes on the standard streams that the trace in log shows.
+// Removes the log.
+Calls tracedCalls(const std::string &log);
+
+// A file of the given text, named for the test; removed with the object.
+class TextFile {
+  public:
+    TextFile(const std::string &name, const std::string &text);
+    ~TextFile();
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+    const std::string &path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 } // namespace scores_test

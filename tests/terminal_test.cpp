@@ -158,7 +158,7 @@ TEST(Terminal, EndOfInputKeyEndsTheDialogueAtOnce) {
 // of the program (or of the emulator that runs it).
 TEST(Terminal, WritesAsThroughAPipe) {
     const std::string log = traceLog("terminal");
-    const std::vector<std::string> words = tracingWrites(log);
+    const std::vector<std::string> words = tracingCalls(log);
     if (words.empty()) {
         GTEST_SKIP() << "strace is not installed, so the writes cannot be counted";
     }
@@ -172,7 +172,7 @@ TEST(Terminal, WritesAsThroughAPipe) {
     }
     terminal.readToEnd();
     EXPECT_EQ(terminal.exitCode(), 0);
-    EXPECT_EQ(writesToStandardOutput(log), 5);
+    EXPECT_EQ(tracedCalls(log).writesToStandardOutput, 5);
 }
 
 } // namespace
