@@ -26,3 +26,44 @@ foreach(file IN ITEMS index.html scores.js)
     list(APPEND SCORES_WEB_FILES ${web_dir}/${file})
 endforeach()
 add_custom_target(web ALL DEPENDS ${web_dir}/scores.wasm)
+
+# The page's tests in Debian's Chromium and Firefox ESR, found on PATH or
+# named by CHROMIUM_EXECUTABLE and FIREFOX_EXECUTABLE. A browser that is not
+# installed skips its test with a message, except in CI (CI=true), where
+# each must run. puppeteer-core, pinned by tests/browser/package-lock.json,
+# is installed once into SCORES_BROWSER_MODULES, outside the checkout.
+if(BUILD_TESTING)
+    if(DEFINED ENV{XDG_CACHE_HOME})
+        set(cache_home $ENV{XDG_CACHE_HOME})
+    else()
+        set(cache_home $ENV{HOME}/.cache)
+    endif()
+    set(SCORES_BROWSER_MODULES ${cache_home}/scores/browser-tests CACHE PATH
+        "Where the browser tests' node modules (puppeteer-core) are installed")
+    find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
+    find_program(NPM_EXECUTABLE NAMES npm)
+    find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
+    find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox)
+    set(browser_tests ${PROJECT_SOURCE_DIR}/tests/browser)
+    add_test(NAME web.modules COMMAND ${browser_tests}/install ${SCORES_BROWSER_MODULES})
+    set_tests_properties(web.modules PROPERTIES FIXTURES_SETUP browser_modules)
+    foreach(browser IN ITEMS chromium firefox)
+        string(TOUPPER ${browser} name)
+        set(executable ${${name}_EXECUTABLE})
+        if(executable AND NPM_EXECUTABLE)
+            add_test(NAME web.${browser}
+                COMMAND ${NODE_EXECUTABLE} ${browser_tests}/page-test.mjs ${browser} ${executable} ${web_dir}
+                        ${SCORES_BROWSER_MODULES})
+            set_tests_properties(web.${browser} PROPERTIES FIXTURES_REQUIRED browser_modules TIMEOUT 120)
+        else()
+            set(message "web.${browser} skipped: ${browser} or npm is not installed (set ${name}_EXECUTABLE)")
+            if("$ENV{CI}" STREQUAL "true")
+                add_test(NAME web.${browser} COMMAND ${CMAKE_COMMAND} -E false)
+                message(WARNING "${message}; in CI the test fails")
+            else()
+                add_test(NAME web.${browser} COMMAND ${CMAKE_COMMAND} -E echo "${message}")
+                set_tests_properties(web.${browser} PROPERTIES SKIP_REGULAR_EXPRESSION skipped)
+            endif()
+        endif()
+    endforeach()
+endif()

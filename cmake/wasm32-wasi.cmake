@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Cross-builds a WASI command module (wasm32-wasi) with Debian's Clang and its
-# wasm32 packages: clang, lld, wasi-libc, libc++-dev-wasm32 and
-# libclang-rt-dev-wasm32 of one Clang version, which SCORES_CLANG_VERSION
-# names (Debian 12: 14; Debian 13: 19). The tests run the module under node's
-# WASI through tests/wasi-run.mjs.
+# Cross-builds a WASI command module (wasm32-wasi) with Debian's default Clang
+# and its wasm32 packages: clang, lld, wasi-libc, libc++-dev-wasm32 and
+# libclang-rt-dev-wasm32 (Clang 14 on Debian 12, 19 on Debian 13). The tests
+# run the module under node's WASI through tests/wasi-run.mjs.
 
 # CMake 3.25 has no platform file for WASI; this project's own is beside this file.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
@@ -11,22 +10,8 @@ set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_SYSTEM_VERSION 1)
 
-# The newest clang-N that has the wasm32 C++ library beside it, unless named.
-if(NOT SCORES_CLANG_VERSION)
-    foreach(version RANGE 30 14 -1)
-        if(EXISTS /usr/lib/llvm-${version}/lib/clang AND EXISTS /usr/include/wasm32-wasi/c++/v1
-           AND EXISTS /usr/bin/clang++-${version})
-            file(GLOB runtime /usr/lib/llvm-${version}/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a)
-            if(runtime)
-                set(SCORES_CLANG_VERSION ${version})
-                break()
-            endif()
-        endif()
-    endforeach()
-endif()
-set(SCORES_CLANG_VERSION ${SCORES_CLANG_VERSION} CACHE STRING "The Clang version whose wasm32 packages build the module")
-set(CMAKE_C_COMPILER clang-${SCORES_CLANG_VERSION})
-set(CMAKE_CXX_COMPILER clang++-${SCORES_CLANG_VERSION})
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # Clang runs binaryen's wasm-opt on a module it links with optimization, when
