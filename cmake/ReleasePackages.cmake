@@ -129,8 +129,7 @@ ExternalProject_Add_Step(wasi module
 find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
 find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser REQUIRED)
 find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox REQUIRED)
-set(SCORES_BROWSER_MODULES $ENV{HOME}/.cache/scores/browser-tests CACHE PATH
-    "Where the browser tests' node modules (puppeteer-core) are installed")
+include(${PROJECT_SOURCE_DIR}/cmake/BrowserModules.cmake)
 add_test(NAME Package.web.InstallBrowserTestModules
     COMMAND ${PROJECT_SOURCE_DIR}/tests/browser/install ${SCORES_BROWSER_MODULES})
 set_tests_properties(Package.web.InstallBrowserTestModules PROPERTIES FIXTURES_SETUP package_browser_modules)

@@ -33,13 +33,7 @@ add_custom_target(web ALL DEPENDS ${web_dir}/scores.wasm)
 # each must run. puppeteer-core, pinned by tests/browser/package-lock.json,
 # is installed once into SCORES_BROWSER_MODULES, outside the checkout.
 if(BUILD_TESTING)
-    if(DEFINED ENV{XDG_CACHE_HOME})
-        set(cache_home $ENV{XDG_CACHE_HOME})
-    else()
-        set(cache_home $ENV{HOME}/.cache)
-    endif()
-    set(SCORES_BROWSER_MODULES ${cache_home}/scores/browser-tests CACHE PATH
-        "Where the browser tests' node modules (puppeteer-core) are installed")
+    include(${PROJECT_SOURCE_DIR}/cmake/BrowserModules.cmake)
     find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
     find_program(NPM_EXECUTABLE NAMES npm)
     find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
