@@ -93,14 +93,13 @@
         }
     });
 
-    // The WASI calls, on the module's memory. Asyncify keeps the suspended
-    // call stack in a region at the top of memory, a page that the page
-    // adds before the module starts, above everything the module uses.
-    // module holds the instance's exports and the region's address, set
-    // once it is made.
-    function wasi(module) {
-        const view = () => new DataView(module.exports.memory.buffer);
-        const bytes = () => new Uint8Array(module.exports.memory.buffer);
+    // The WASI calls, on the memory of instance, whose exports and Asyncify
+    // region are set once it is made. Asyncify keeps the suspended call
+    // stack in that region: a page that the page adds at the top of memory
+    // before the module starts, above everything the module uses.
+    function wasi(instance) {
+        const view = () => new DataView(instance.exports.memory.buffer);
+        const bytes = () => new Uint8Array(instance.exports.memory.buffer);
         const decoder = new TextDecoder();
         const calls = {
             args_sizes_get(count, size) {
@@ -144,7 +143,7 @@
                 if (fd !== 0) {
                     return badDescriptor;
                 }
-                const exports = module.exports, data = module.data;
+                const { exports, data } = instance;
                 if (exports.asyncify_get_state() === rewinding) {
                     exports.asyncify_stop_rewind();
                 } else if (input.length === 0 && !inputEnded) {
@@ -176,7 +175,7 @@
     }
 
     // One run of the module, from a new instance, until it exits.
-    async function run(module) {
+    async function run(compiled) {
         shown = line = '';
         input = [];
         inputEnded = false;
@@ -186,7 +185,7 @@
         draw();
         screen.focus();
         const state = { exports: null, data: 0 };
-        const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi(state) });
+        const instance = await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasi(state) });
         state.exports = instance.exports;
         state.data = instance.exports.memory.grow(1) * 65536;
         let code = 0;
