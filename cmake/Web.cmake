@@ -10,14 +10,16 @@ set(web_dir ${PROJECT_BINARY_DIR}/web)
 # Only the functions on the way from _start to the read are instrumented;
 # the rest (printf) stay as they are, which keeps the module small. The
 # stream's read function is the one indirect call on that way, made from
-# __uflow; other indirect calls never reach a read.
-set(read_path "_start*,__original_main,readScores*,getc_unlocked,__uflow")
+# __uflow; other indirect calls never reach a read. main is named as each
+# C library starts it (__original_main, __main_void).
+set(read_path "_start*,*main*,readScores*,getc_unlocked,__uflow")
 add_custom_command(OUTPUT ${web_dir}/scores.wasm
     COMMAND ${WASM_OPT_EXECUTABLE} $<TARGET_FILE:scores> --asyncify
             --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
             --pass-arg=asyncify-ignore-indirect --pass-arg=asyncify-addlist@${read_path}
             -O2 --strip-debug --strip-producers -o ${web_dir}/scores.wasm
-    DEPENDS scores
+    # Made again when this file's flags change.
+    DEPENDS scores ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Transforming the module for the web page"
     VERBATIM)
 set(SCORES_WEB_FILES ${web_dir}/scores.wasm)
