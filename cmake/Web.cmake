@@ -3,8 +3,8 @@
 # WASI calls the module makes) and the module, transformed by binaryen's
 # Asyncify so that a read that waits for a line suspends it and a later call
 # resumes it. Plain static hosting can send none of the headers that a
-# blocking read through SharedArrayBuffer would need, and Firefox ESR has no
-# JavaScript Promise Integration, so Asyncify it is.
+# blocking read through SharedArrayBuffer would need, and Firefox ESR has
+# JavaScript Promise Integration only behind a preference: so Asyncify.
 find_program(WASM_OPT_EXECUTABLE NAMES wasm-opt REQUIRED)
 set(web_dir ${PROJECT_BINARY_DIR}/web)
 # Only the functions on the way from _start to the read are instrumented;
