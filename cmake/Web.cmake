@@ -5,6 +5,8 @@
 # resumes it. Plain static hosting can send none of the headers that a
 # blocking read through SharedArrayBuffer would need, and Firefox ESR has
 # JavaScript Promise Integration only behind a preference: so Asyncify.
+# A WASI module is named .wasm, whichever platform file CMake has for WASI.
+set_target_properties(scores PROPERTIES SUFFIX .wasm)
 find_program(WASM_OPT_EXECUTABLE NAMES wasm-opt REQUIRED)
 set(web_dir ${PROJECT_BINARY_DIR}/web)
 # Only the functions on the way from _start to the read are instrumented;

@@ -4,7 +4,7 @@
 # libclang-rt-dev-wasm32 (Clang 14 on Debian 12, 19 on Debian 13). The tests
 # run the module under node's WASI through tests/wasi-run.mjs.
 
-# CMake 3.25 has no platform file for WASI; this project's own is beside this file.
+# CMake 3.25 has no platform file for WASI; the project's own is beside this file.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)

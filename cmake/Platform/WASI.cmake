@@ -1,5 +1,4 @@
 # SPDX-License-Identifier: MIT
-# The WASI system, which CMake before 3.31 does not know: command modules
-# named .wasm, and no shared libraries.
-set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+# The WASI system, which CMake 3.25 does not know (CMake's own platform file,
+# where there is one, comes first): no shared libraries.
 set_property(GLOBAL PROPERTY TARGET_SUPPORTS_SHARED_LIBS FALSE)
