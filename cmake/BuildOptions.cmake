@@ -52,6 +52,12 @@ if(MINGW)
     set(hardening_link -Wl,--dynamicbase -Wl,--nxcompat)
     # No link time in the program's header, so the same source gives the same bytes.
     target_link_options(scores_build_options INTERFACE -Wl,--no-insert-timestamp)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    # A WebAssembly module's code, call stack and return addresses lie outside
+    # the memory it can write, and wasi-libc has no fortified calls: only the
+    # format checks apply.
+    set(hardening_compile -Wformat -Werror=format-security)
+    set(hardening_link)
 elseif(gnu_options AND DPKG_BUILDFLAGS_EXECUTABLE AND NOT CMAKE_CROSSCOMPILING)
     foreach(flags IN ITEMS CPPFLAGS CXXFLAGS LDFLAGS)
         execute_process(
@@ -84,7 +90,8 @@ endif()
 if(hardening_compile MATCHES "-D_FORTIFY_SOURCE")
     list(PREPEND hardening_compile -U_FORTIFY_SOURCE)
 endif()
-if(NOT MINGW)
+# A WASI command module is not relocated: it has no PIE.
+if(NOT MINGW AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
     include(CheckPIESupported)
     check_pie_supported()

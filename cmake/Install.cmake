@@ -6,6 +6,11 @@
 # where gzip is found.
 
 include(GNUInstallDirs)
+# The WASI build installs the web page (cmake/Web.cmake), in one folder.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    install(FILES ${SCORES_WEB_FILES} LICENSE DESTINATION .)
+    return()
+endif()
 # Uninstalling by the manifest removes the directories the install made too:
 # they go into it beside the files. Those are the directories that were not
 # there before (share/doc, say, but not bin), those that an earlier install

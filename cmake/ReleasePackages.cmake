@@ -110,3 +110,23 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-tarball ${READELF_EXECUTABLE} ${SCORES_MACHINE}
                 ${static_link} ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz ${static_emulator})
 endforeach()
+
+# The WASI module as it is, and the web page's zip from the tree's CPack.
+scores_release_tree(wasi TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/wasm32-wasi.cmake)
+set(wasi_module ${stem}-${PROJECT_VERSION}-wasi.wasm)
+ExternalProject_Add_Step(wasi module
+    COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/scores.wasm ${wasi_module}
+    DEPENDEES install
+    BYPRODUCTS ${wasi_module})
+find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
+find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser REQUIRED)
+find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/BrowserModules.cmake)
+add_test(NAME Package.web.InstallBrowserTestModules
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/browser/install ${SCORES_BROWSER_MODULES})
+set_tests_properties(Package.web.InstallBrowserTestModules PROPERTIES FIXTURES_SETUP package_browser_modules)
+add_test(NAME Package.web.ZipServesThePage
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-web-zip ${CMAKE_COMMAND} ${NODE_EXECUTABLE}
+            ${SCORES_BROWSER_MODULES} ${stem}-${PROJECT_VERSION}-web.zip ${wasi_module}
+            chromium=${CHROMIUM_EXECUTABLE} firefox=${FIREFOX_EXECUTABLE})
+set_tests_properties(Package.web.ZipServesThePage PROPERTIES FIXTURES_REQUIRED package_browser_modules TIMEOUT 120)

@@ -3,7 +3,10 @@
 // lists them back as a right-aligned column between two rule lines.
 
 #include <algorithm>
+// WASI has no signals; a failed write there is an error code.
+#ifndef __wasi__
 #include <csignal>
+#endif
 #include <cstddef>
 #include <cstdio>
 #include <limits>
@@ -96,7 +99,7 @@ void printArray(const int *a, int size) {
 int main() {
     // A reader that has gone away must not end the program with a signal:
     // the write fails instead and is ignored like any other output failure,
-    // so the exit status stays 0. Windows has no SIGPIPE.
+    // so the exit status stays 0. Windows and WASI have no SIGPIPE.
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif

@@ -1,0 +1,67 @@
+# SPDX-License-Identifier: MIT
+# The web page, from web/: the page, its script (a small terminal and the
+# WASI calls the module makes) and the module, transformed by binaryen's
+# Asyncify so that a read that waits for a line suspends it and a later call
+# resumes it. Plain static hosting can send none of the headers that a
+# blocking read through SharedArrayBuffer would need, and Firefox ESR has
+# JavaScript Promise Integration only behind a preference: so Asyncify.
+# A WASI module is named .wasm, whichever platform file CMake has for WASI.
+set_target_properties(scores PROPERTIES SUFFIX .wasm)
+find_program(WASM_OPT_EXECUTABLE NAMES wasm-opt REQUIRED)
+set(web_dir ${PROJECT_BINARY_DIR}/web)
+# Only the functions on the way from _start to the read are instrumented;
+# the rest (printf) stay as they are, which keeps the module small. The
+# stream's read function is the one indirect call on that way, made from
+# __uflow; other indirect calls never reach a read. main is named as each
+# C library starts it (__original_main, __main_void).
+set(read_path "_start*,*main*,readScores*,getc_unlocked,__uflow")
+add_custom_command(OUTPUT ${web_dir}/scores.wasm
+    COMMAND ${WASM_OPT_EXECUTABLE} $<TARGET_FILE:scores> --asyncify
+            --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
+            --pass-arg=asyncify-ignore-indirect --pass-arg=asyncify-addlist@${read_path}
+            -O2 --strip-debug --strip-producers -o ${web_dir}/scores.wasm
+    # Made again when this file's flags change.
+    DEPENDS scores ${CMAKE_CURRENT_LIST_FILE}
+    COMMENT "Transforming the module for the web page"
+    VERBATIM)
+set(SCORES_WEB_FILES ${web_dir}/scores.wasm)
+foreach(file IN ITEMS index.html scores.js)
+    configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${web_dir}/${file} COPYONLY)
+    list(APPEND SCORES_WEB_FILES ${web_dir}/${file})
+endforeach()
+add_custom_target(web ALL DEPENDS ${web_dir}/scores.wasm)
+
+# The page's tests in Debian's Chromium and Firefox ESR, found on PATH or
+# named by CHROMIUM_EXECUTABLE and FIREFOX_EXECUTABLE. A browser that is not
+# installed skips its test with a message, except in CI (CI=true), where
+# each must run. puppeteer-core, pinned by tests/browser/package-lock.json,
+# is installed once into SCORES_BROWSER_MODULES, outside the checkout.
+if(BUILD_TESTING)
+    include(${PROJECT_SOURCE_DIR}/cmake/BrowserModules.cmake)
+    find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
+    find_program(NPM_EXECUTABLE NAMES npm)
+    find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
+    find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox)
+    set(browser_tests ${PROJECT_SOURCE_DIR}/tests/browser)
+    add_test(NAME web.modules COMMAND ${browser_tests}/install ${SCORES_BROWSER_MODULES})
+    set_tests_properties(web.modules PROPERTIES FIXTURES_SETUP browser_modules)
+    foreach(browser IN ITEMS chromium firefox)
+        string(TOUPPER ${browser} name)
+        set(executable ${${name}_EXECUTABLE})
+        if(executable AND NPM_EXECUTABLE)
+            add_test(NAME web.${browser}
+                COMMAND ${NODE_EXECUTABLE} ${browser_tests}/page-test.mjs ${browser} ${executable} ${web_dir}
+                        ${SCORES_BROWSER_MODULES})
+            set_tests_properties(web.${browser} PROPERTIES FIXTURES_REQUIRED browser_modules TIMEOUT 120)
+        else()
+            set(message "web.${browser} skipped: ${browser} or npm is not installed (set ${name}_EXECUTABLE)")
+            if("$ENV{CI}" STREQUAL "true")
+                add_test(NAME web.${browser} COMMAND ${CMAKE_COMMAND} -E false)
+                message(WARNING "${message}; in CI the test fails")
+            else()
+                add_test(NAME web.${browser} COMMAND ${CMAKE_COMMAND} -E echo "${message}")
+                set_tests_properties(web.${browser} PROPERTIES SKIP_REGULAR_EXPRESSION skipped)
+            endif()
+        endif()
+    endforeach()
+endif()
