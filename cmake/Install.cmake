@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # What an install puts where. The portable downloads (the Windows zip and the
 # static Linux program) are one folder, as users unpack them: the program, a
-# note on running it and the licence. Otherwise it is the usual Unix layout,
-# with the manual page and the changelog compressed as Debian ships them.
+# note on running it and the licence. Otherwise it is the usual Unix layout:
+# the program, its manual page, and Debian's copyright file and the
+# changelog in the documents' folder, as the Debian package holds them
+# (whose build, debhelper, compresses the page and the changelog).
 
 include(GNUInstallDirs)
 # Uninstalling by the manifest removes the directories the install made too:
@@ -76,34 +78,5 @@ elseif(SCORES_PORTABLE)
     return()
 endif()
 
-configure_file(packaging/changelog.in changelog @ONLY)
-
-# Debian's copyright file holds the licence's terms from LICENSE, each line
-# indented by one space and each empty line written as " .".
-file(READ LICENSE licence)
-string(FIND "${licence}" "Permission is hereby granted" terms_start)
-string(SUBSTRING "${licence}" ${terms_start} -1 licence_paragraph)
-string(STRIP "${licence_paragraph}" licence_paragraph)
-string(REPLACE "\n\n" "\n.\n" licence_paragraph "${licence_paragraph}")
-string(REPLACE "\n" "\n " licence_paragraph " ${licence_paragraph}")
-configure_file(packaging/copyright.in copyright @ONLY)
-
-# gzip -n leaves the name and time out of the header, so the same page always
-# gives the same bytes.
-find_program(GZIP_EXECUTABLE NAMES gzip REQUIRED)
-set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
-foreach(document IN ITEMS ${PROJECT_BINARY_DIR}/scores.1 ${PROJECT_BINARY_DIR}/changelog)
-    get_filename_component(name ${document} NAME)
-    add_custom_command(OUTPUT ${compressed_dir}/${name}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${document} ${compressed_dir}/${name}
-        COMMAND ${GZIP_EXECUTABLE} -9nf ${compressed_dir}/${name}
-        DEPENDS ${document}
-        COMMENT "Compressing ${name}"
-        VERBATIM)
-endforeach()
-add_custom_target(compressed_documents ALL
-    DEPENDS ${compressed_dir}/scores.1.gz ${compressed_dir}/changelog.gz)
-
-install(FILES ${compressed_dir}/scores.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/copyright ${compressed_dir}/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/scores.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES debian/copyright debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
