@@ -31,10 +31,12 @@ else()
         set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
     elseif(SCORES_DEBIAN_ARCHITECTURE)
         # A cross build with no toolchain file of ours, as debhelper makes
-        # one: the architecture's qemu-user, as cmake/linux-cross.cmake has it.
+        # one: the architecture's qemu-user, and its C library the one that
+        # Debian installs beside this machine's (libc6:ARCH), where the
+        # program's loader finds it.
         include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
         scores_architecture(${SCORES_DEBIAN_ARCHITECTURE})
-        set(emulator ${SCORES_QEMU} -L /usr/${SCORES_TRIPLET})
+        set(emulator ${SCORES_QEMU})
     else()
         message(FATAL_ERROR "No emulator runs this ${CMAKE_SYSTEM_PROCESSOR} program here: set "
                             "CMAKE_CROSSCOMPILING_EMULATOR, or configure with -DBUILD_TESTING=OFF.")

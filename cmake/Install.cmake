@@ -67,7 +67,9 @@ if(NOT WIN32)
 endif()
 
 if(WIN32)
-    # Windows readers expect CR LF line ends in a text file.
+    # Windows readers expect CR LF line ends in a text file, also in the
+    # lines of the description put into it.
+    string(REPLACE "\n" "\r\n" SCORES_LONG_DESCRIPTION "${SCORES_LONG_DESCRIPTION}")
     configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)

@@ -104,7 +104,9 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
         set(toolchain TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/linux-cross.cmake)
         find_program(QEMU_${architecture} NAMES ${SCORES_QEMU} REQUIRED)
         set(static_emulator ${QEMU_${architecture}})
-        set(dynamic_emulator ${QEMU_${architecture}} -L /usr/${SCORES_TRIPLET})
+        # The Debian package's program runs with the architecture's own
+        # Debian C library, libc6:ARCH, beside this machine's.
+        set(dynamic_emulator ${QEMU_${architecture}})
     endif()
     scores_release_tree(linux-${architecture} ${toolchain}
         OPTIONS -DSCORES_DEBIAN_ARCHITECTURE=${architecture} -DSCORES_PORTABLE=ON)
