@@ -28,7 +28,10 @@ function(scores_changelog_time text date_var epoch_var)
     foreach(i 1 3 4 5 6 8 9)
         string(REGEX REPLACE "^0+([0-9])" "\\1" field${i} "${field${i}}")
     endforeach()
-    math(EXPR offset "${field7}(${field8} * 3600 + ${field9} * 60)")
+    math(EXPR offset "${field8} * 3600 + ${field9} * 60")
+    if(field7 STREQUAL "-")
+        math(EXPR offset "0 - ${offset}")
+    endif()
     math(EXPR seconds "${field4} * 3600 + ${field5} * 60 + ${field6} - ${offset}")
     # Days since 1970-01-01 of the proleptic Gregorian calendar, counted in
     # years that start on 1 March, so that the leap day ends the year.
