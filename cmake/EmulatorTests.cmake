@@ -29,6 +29,14 @@ else()
         set(emulator ${SCORES_EMULATOR})
     elseif(CMAKE_CROSSCOMPILING_EMULATOR)
         set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+    elseif(SCORES_DEBIAN_ARCHITECTURE)
+        # A cross build with no toolchain file of ours, as debhelper makes
+        # one: the architecture's qemu-user, and its C library the one that
+        # Debian installs beside this machine's (libc6:ARCH), where the
+        # program's loader finds it.
+        include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
+        scores_architecture(${SCORES_DEBIAN_ARCHITECTURE})
+        set(emulator ${SCORES_QEMU})
     else()
         message(FATAL_ERROR "No emulator runs this ${CMAKE_SYSTEM_PROCESSOR} program here: set "
                             "CMAKE_CROSSCOMPILING_EMULATOR, or configure with -DBUILD_TESTING=OFF.")
@@ -38,6 +46,9 @@ else()
     find_program(EMULATOR_EXECUTABLE NAMES ${emulator_name} REQUIRED)
     list(PREPEND emulator ${EMULATOR_EXECUTABLE})
     set(test_prefix ${SCORES_DEBIAN_ARCHITECTURE}.)
+    if(NOT SCORES_DEBIAN_ARCHITECTURE)
+        set(test_prefix ${CMAKE_SYSTEM_PROCESSOR}.)
+    endif()
     set(platform_arguments)
 endif()
 
@@ -50,6 +61,10 @@ set(host_tests_dir ${CMAKE_BINARY_DIR}/host-tests)
 ExternalProject_Add(host_tests
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests
     BINARY_DIR ${host_tests_dir}
+    # The compiler flags in the environment (a Debian package build's) are
+    # for the program's processor, which need not be this one.
+    CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CPPFLAGS --unset=CXXFLAGS --unset=LDFLAGS
+                  ${CMAKE_COMMAND}
     # The emulator is a command of several words, a list, which the initial
     # cache keeps whole.
     CMAKE_CACHE_ARGS

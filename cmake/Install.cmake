@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # What an install puts where. The portable downloads (the Windows zip and the
 # static Linux program) are one folder, as users unpack them: the program, a
-# note on running it and the licence. Otherwise it is the usual Unix layout,
-# with the manual page and the changelog compressed as Debian ships them
-# where gzip is found.
+# note on running it and the licence. Otherwise it is the usual Unix layout:
+# the program, its manual page, and Debian's copyright file and the
+# changelog in the documents' folder, as the Debian package holds them
+# (whose build, debhelper, compresses the page and the changelog).
 
 include(GNUInstallDirs)
 # The WASI build installs the web page (cmake/Web.cmake), in one folder.
@@ -72,7 +73,9 @@ if(NOT WIN32 AND NOT APPLE)
 endif()
 
 if(WIN32)
-    # Windows readers expect CR LF line ends in a text file.
+    # Windows readers expect CR LF line ends in a text file, also in the
+    # lines of the description put into it.
+    string(REPLACE "\n" "\r\n" SCORES_LONG_DESCRIPTION "${SCORES_LONG_DESCRIPTION}")
     configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
@@ -83,43 +86,5 @@ elseif(SCORES_PORTABLE)
     return()
 endif()
 
-configure_file(packaging/changelog.in changelog @ONLY)
-
-# Debian's copyright file holds the licence's terms from LICENSE, each line
-# indented by one space and each empty line written as " .".
-file(READ LICENSE licence)
-string(FIND "${licence}" "Permission is hereby granted" terms_start)
-string(SUBSTRING "${licence}" ${terms_start} -1 licence_paragraph)
-string(STRIP "${licence_paragraph}" licence_paragraph)
-string(REPLACE "\n\n" "\n.\n" licence_paragraph "${licence_paragraph}")
-string(REPLACE "\n" "\n " licence_paragraph " ${licence_paragraph}")
-configure_file(packaging/copyright.in copyright @ONLY)
-
-# Debian ships the manual page and the changelog compressed; gzip -n leaves
-# the name and time out of the header, so the same page always gives the same
-# bytes. Without gzip they install as they are, which man reads as well (a
-# package made so fails its checks, which want them compressed).
-find_program(GZIP_EXECUTABLE NAMES gzip)
-if(NOT GZIP_EXECUTABLE)
-    message(STATUS "No gzip: the manual page and the changelog install uncompressed")
-    install(FILES ${PROJECT_BINARY_DIR}/scores.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    return()
-endif()
-set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
-foreach(document IN ITEMS ${PROJECT_BINARY_DIR}/scores.1 ${PROJECT_BINARY_DIR}/changelog)
-    get_filename_component(name ${document} NAME)
-    add_custom_command(OUTPUT ${compressed_dir}/${name}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${document} ${compressed_dir}/${name}
-        COMMAND ${GZIP_EXECUTABLE} -9nf ${compressed_dir}/${name}
-        DEPENDS ${document}
-        COMMENT "Compressing ${name}"
-        VERBATIM)
-endforeach()
-add_custom_target(compressed_documents ALL
-    DEPENDS ${compressed_dir}/scores.1.gz ${compressed_dir}/changelog.gz)
-
-install(FILES ${compressed_dir}/scores.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/copyright ${compressed_dir}/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/scores.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES debian/copyright debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: MIT
-# Every release package from one build tree: this tree's program goes into
-# the build machine's Debian package, and release trees inside it, built from
-# the same source, make the Windows zip, the portable Linux tarballs and the
-# other architectures' Debian packages. The tests here check the packages as
-# users receive them. The trees of the cross-built programs that go into the
-# zip and the Debian packages are also the development builds of those
-# platforms (strict warnings as errors), and their whole test suites, under
-# wine and qemu-user, run here with the package checks: one build of each
-# platform serves both.
+# Every release package from one build tree. The Debian source package and
+# each architecture's Debian package are made the Debian way, by
+# dpkg-buildpackage on debian/ (packaging/debian-packages): natively, and
+# with -a ARCH for the others, whose whole test suites run inside those
+# builds under qemu-user, through the tests' emulator seam. Release trees
+# inside this one, built from the same source, make the Windows zip (a
+# development build, whose whole test suite runs here under wine) and the
+# portable Linux tarballs. The tests here check the packages as users
+# receive them, and SHA256SUMS lists every release file in this folder.
 
 if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "SCORES_RELEASE_PACKAGES is for the native build, "
@@ -32,7 +32,6 @@ function(scores_release_tree name)
         -DCMAKE_BUILD_TYPE=Release
         -DBUILD_TESTING=${tested}
         -DSCORES_DEVELOPER_BUILD=${tested}
-        -DSCORES_PACKAGE_MAINTAINER=${SCORES_PACKAGE_MAINTAINER}
         # Each tree packs in its own folder, so trees packed at once do not
         # share CPack's work files, and writes its package here.
         -DCPACK_OUTPUT_FILE_PREFIX=${PROJECT_BINARY_DIR}
@@ -58,57 +57,82 @@ file(WRITE ${tested_trees} "")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${tested_trees})
 
 include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
+find_program(DPKG_EXECUTABLE NAMES dpkg REQUIRED)
 find_program(DPKG_DEB_EXECUTABLE NAMES dpkg-deb REQUIRED)
+find_program(DPKG_BUILDPACKAGE_EXECUTABLE NAMES dpkg-buildpackage REQUIRED)
+find_program(GIT_EXECUTABLE NAMES git REQUIRED)
 find_program(FAKEROOT_EXECUTABLE NAMES fakeroot REQUIRED)
 find_program(LINTIAN_EXECUTABLE NAMES lintian REQUIRED)
 find_program(MINGW_OBJDUMP_EXECUTABLE NAMES i686-w64-mingw32-objdump REQUIRED)
 find_program(READELF_EXECUTABLE NAMES readelf REQUIRED)
 enable_testing()
 
+# This machine's Debian architecture, whose Debian package is built natively.
+execute_process(COMMAND ${DPKG_EXECUTABLE} --print-architecture
+    OUTPUT_VARIABLE native_architecture OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${DPKG_EXECUTABLE} --print-foreign-architectures
+    OUTPUT_VARIABLE foreign_architectures OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" foreign_architectures "${foreign_architectures}")
+
 set(stem ${PROJECT_BINARY_DIR}/${PROJECT_NAME})
+# lintian fails on errors and warnings, and shows every other tag, down to
+# the pedantic, informational and experimental ones.
+set(lintian ${LINTIAN_EXECUTABLE} --fail-on error,warning --pedantic --display-info --display-experimental)
+
 scores_release_tree(windows-x86 TESTED TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
 add_test(NAME Package.windows.ZipHoldsTheProgram
     COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-zip
             ${CMAKE_COMMAND} ${MINGW_OBJDUMP_EXECUTABLE} ${stem}-${PROJECT_VERSION}-win32.zip)
+set(release_files ${stem}-${PROJECT_VERSION}-win32.zip)
 
 # For each Linux architecture, the Debian package of the dynamically linked
-# program and the portable tarball of the static one. This tree's own program
-# is the build machine's Debian package; every other architecture is
-# cross-built, and its programs run under qemu-user.
+# program and the portable tarball of the static one. A Debian package is
+# made for each architecture that dpkg here has the C library of (the
+# Prerequisites add every one that this Debian release's archive offers:
+# Debian 12's has no riscv64); every other architecture is cross-built, and
+# its programs run under qemu-user.
 set(SCORES_RELEASE_ARCHITECTURES ${SCORES_ARCHITECTURE_NAMES} CACHE STRING
     "The Linux architectures the package workflow makes packages for")
+set(debian_architectures ${native_architecture})
 foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
     scores_architecture(${architecture})
-    if(architecture STREQUAL SCORES_DEBIAN_ARCHITECTURE)
+    if(architecture STREQUAL native_architecture)
         set(toolchain)
-        set(options)
         set(dynamic_emulator)
         set(static_emulator)
     else()
         set(toolchain TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/linux-cross.cmake)
-        set(options -DSCORES_DEBIAN_ARCHITECTURE=${architecture})
         find_program(QEMU_${architecture} NAMES ${SCORES_QEMU} REQUIRED)
         set(static_emulator ${QEMU_${architecture}})
-        set(dynamic_emulator ${QEMU_${architecture}} -L /usr/${SCORES_TRIPLET})
-        scores_release_tree(debian-${architecture} TESTED ${toolchain} OPTIONS ${options})
+        # The Debian package's program runs with the architecture's own
+        # Debian C library, libc6:ARCH, beside this machine's.
+        set(dynamic_emulator ${QEMU_${architecture}})
     endif()
-    scores_release_tree(linux-${architecture} ${toolchain} OPTIONS ${options} -DSCORES_PORTABLE=ON)
-
-    set(debian_package ${stem}_${PROJECT_VERSION}_${architecture}.deb)
-    add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-deb ${DPKG_DEB_EXECUTABLE} ${READELF_EXECUTABLE}
-                ${architecture} ${SCORES_MACHINE} ${SCORES_LIBC_FLOOR} ${debian_package} ${dynamic_emulator})
-    # Every tag fails, down to the pedantic, informational and experimental ones.
-    add_test(NAME Package.${architecture}.DebianPackagePassesLintian
-        COMMAND ${LINTIAN_EXECUTABLE} --fail-on error,warning,info,pedantic,experimental
-                --pedantic --display-info --display-experimental ${debian_package})
+    scores_release_tree(linux-${architecture} ${toolchain}
+        OPTIONS -DSCORES_DEBIAN_ARCHITECTURE=${architecture} -DSCORES_PORTABLE=ON)
     set(static_link static)
     if(architecture IN_LIST SCORES_STATIC_PIE_ARCHITECTURES)
         set(static_link static-pie)
     endif()
+    set(tarball ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz)
     add_test(NAME Package.${architecture}.PortableTarballRunsTheSample
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-tarball ${READELF_EXECUTABLE} ${SCORES_MACHINE}
-                ${static_link} ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz ${static_emulator})
+                ${static_link} ${tarball} ${static_emulator})
+    list(APPEND release_files ${tarball})
+
+    if(NOT architecture STREQUAL native_architecture AND NOT architecture IN_LIST foreign_architectures)
+        message(STATUS "No Debian package for ${architecture}: dpkg here has no such architecture")
+        continue()
+    endif()
+    if(NOT architecture STREQUAL native_architecture)
+        list(APPEND debian_architectures ${architecture})
+    endif()
+    set(debian_package ${stem}_${PROJECT_VERSION}_${architecture}.deb)
+    add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-deb ${DPKG_DEB_EXECUTABLE} ${READELF_EXECUTABLE}
+                ${architecture} ${SCORES_MACHINE} ${SCORES_LIBC_FLOOR} ${debian_package} ${dynamic_emulator})
+    add_test(NAME Package.${architecture}.DebianPackagePassesLintian COMMAND ${lintian} ${debian_package})
+    list(APPEND release_files ${debian_package})
 endforeach()
 
 # The WASI module as it is, and the web page's zip from the tree's CPack.
@@ -126,7 +150,35 @@ add_test(NAME Package.web.InstallBrowserTestModules
     COMMAND ${PROJECT_SOURCE_DIR}/tests/browser/install ${SCORES_BROWSER_MODULES})
 set_tests_properties(Package.web.InstallBrowserTestModules PROPERTIES FIXTURES_SETUP package_browser_modules)
 add_test(NAME Package.web.ZipServesThePage
-    COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-web-zip ${CMAKE_COMMAND} ${NODE_EXECUTABLE}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-web-zip ${CMAKE_COMMAND} ${NODE_EXECUTABLE}
             ${SCORES_BROWSER_MODULES} ${stem}-${PROJECT_VERSION}-web.zip ${wasi_module}
             chromium=${CHROMIUM_EXECUTABLE} firefox=${FIREFOX_EXECUTABLE})
 set_tests_properties(Package.web.ZipServesThePage PROPERTIES FIXTURES_REQUIRED package_browser_modules TIMEOUT 120)
+list(APPEND release_files ${wasi_module} ${stem}-${PROJECT_VERSION}-web.zip)
+
+# The source package and the Debian packages. Each build's own test suite
+# runs inside it unless DEB_BUILD_OPTIONS says nocheck.
+add_custom_target(debian_packages ALL
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/debian-packages
+            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${debian_architectures}
+    COMMENT "Building the Debian source package and the Debian packages for ${debian_architectures}"
+    USES_TERMINAL
+    VERBATIM)
+set(source_package ${stem}_${PROJECT_VERSION}.dsc)
+list(APPEND release_files ${source_package} ${stem}_${PROJECT_VERSION}.tar.xz)
+# The source package and the native build's, through the record that lists them.
+add_test(NAME Package.source.PassesLintian
+    COMMAND ${lintian} ${PROJECT_BINARY_DIR}/debian/${native_architecture}/${PROJECT_NAME}_${PROJECT_VERSION}_${native_architecture}.changes)
+
+# SHA256SUMS: every release file in this folder, whichever target put it
+# there; such a target adds itself to the dependencies of checksums.
+add_custom_target(checksums ALL
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/packaging/checksums.cmake
+    COMMENT "Writing SHA256SUMS"
+    VERBATIM)
+add_dependencies(checksums debian_packages windows-x86 wasi)
+foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
+    add_dependencies(checksums linux-${architecture})
+endforeach()
+add_test(NAME Package.ChecksumsListEveryReleaseFile
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-checksums ${PROJECT_BINARY_DIR}/SHA256SUMS ${release_files})

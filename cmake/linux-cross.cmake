@@ -31,4 +31,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${SCORES_QEMU} -L /usr/${SCORES_TRIPLET})
+# Where Debian's own C library of the architecture is installed too
+# (libc6:<arch>, which the Debian packages' cross builds use), the loader from
+# the triplet's tree would otherwise load that C library, of another build:
+# the two must come from one.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${SCORES_QEMU} -L /usr/${SCORES_TRIPLET}
+    -E LD_LIBRARY_PATH=/usr/${SCORES_TRIPLET}/lib)
