@@ -52,7 +52,3 @@ function(scores_architecture arch)
     message(FATAL_ERROR "'${arch}' is not one of the architectures in cmake/Architectures.cmake.")
 endfunction()
 
-# The newest C library that any Debian package may ask for, so that every
-# .deb, built on Debian 12 or 13, installs on Debian 12 and 13 and on
-# Ubuntu 22.04 and 24.04: the package workflow fails if one asks for more.
-set(SCORES_LIBC_FLOOR 2.34)
