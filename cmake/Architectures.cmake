@@ -51,4 +51,3 @@ function(scores_architecture arch)
     endforeach()
     message(FATAL_ERROR "'${arch}' is not one of the architectures in cmake/Architectures.cmake.")
 endfunction()
-
