@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The portable downloads, made by CPack: a zip of the 32-bit Windows build
-# and a tarball of the portable (static) Linux build. The Debian packages are
-# debhelper's (debian/).
+# The downloads CPack makes: a zip of the 32-bit Windows build, a tarball of
+# the portable (static) Linux build, and a zip of the web page that the WASI
+# build makes. The WASI module itself is released as the WASI build makes it
+# (cmake/ReleasePackages.cmake); the Debian packages are debhelper's
+# (debian/).
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The scores developers")

@@ -5,8 +5,8 @@
 # with -a ARCH for the others, whose whole test suites run inside those
 # builds under qemu-user, through the tests' emulator seam. Release trees
 # inside this one, built from the same source, make the Windows zip (a
-# development build, whose whole test suite runs here under wine) and the
-# portable Linux tarballs. The tests here check the packages as users
+# development build, whose whole test suite runs here under wine), the
+# portable Linux tarballs, the WASI module and the web page's zip. The tests here check the packages as users
 # receive them, and SHA256SUMS lists every release file in this folder.
 
 if(CMAKE_CROSSCOMPILING)
