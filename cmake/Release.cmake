@@ -9,6 +9,8 @@
 # SCORES_RELEASE_EPOCH (the date line's seconds since 1970, as
 # SOURCE_DATE_EPOCH), SCORES_SUMMARY and SCORES_LONG_DESCRIPTION (its
 # paragraphs apart by an empty line, its lines as debian/control breaks them).
+# Usage: include(cmake/Release.cmake)
+#        cmake -DDATE=LINE -P cmake/Release.cmake   (prints that date line's DATE EPOCH)
 
 # scores_changelog_time(DATE_LINE DATE EPOCH): DATE and EPOCH of a
 # changelog date as dpkg writes it, "Tue, 22 Dec 2026 12:00:00 +0000".
