@@ -94,6 +94,7 @@ set(release_files ${stem}-${PROJECT_VERSION}-win32.zip)
 set(SCORES_RELEASE_ARCHITECTURES ${SCORES_ARCHITECTURE_NAMES} CACHE STRING
     "The Linux architectures the package workflow makes packages for")
 set(debian_architectures ${native_architecture})
+set(debian_missing)
 foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
     scores_architecture(${architecture})
     if(architecture STREQUAL native_architecture)
@@ -120,8 +121,19 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
                 ${static_link} ${tarball} ${static_emulator})
     list(APPEND release_files ${tarball})
 
+    # An architecture with no .deb is named where the made ones are: in the
+    # build's lines beside each made one's, and as a skipped test in the
+    # tests' summary.
     if(NOT architecture STREQUAL native_architecture AND NOT architecture IN_LIST foreign_architectures)
-        message(STATUS "No Debian package for ${architecture}: dpkg here has no such architecture")
+        set(reason "dpkg here has no ${architecture} architecture (the prerequisites-architectures block \
+adds each one whose C library this Debian release's archive gives)")
+        message(STATUS "No Debian package for ${architecture}: ${reason}")
+        list(APPEND debian_missing COMMAND ${CMAKE_COMMAND} -E echo
+            "debian-packages: NOT BUILT: ${architecture}, no .deb: ${reason}")
+        add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
+            COMMAND ${CMAKE_COMMAND} -E echo "Skipped: no ${architecture} .deb: ${reason}")
+        set_tests_properties(Package.${architecture}.DebianPackageRunsTheSample
+            PROPERTIES SKIP_REGULAR_EXPRESSION "Skipped: no ")
         continue()
     endif()
     if(NOT architecture STREQUAL native_architecture)
@@ -161,6 +173,7 @@ list(APPEND release_files ${wasi_module} ${stem}-${PROJECT_VERSION}-web.zip)
 add_custom_target(debian_packages ALL
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/debian-packages
             ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${debian_architectures}
+    ${debian_missing}
     COMMENT "Building the Debian source package and the Debian packages for ${debian_architectures}"
     USES_TERMINAL
     VERBATIM)
