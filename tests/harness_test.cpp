@@ -108,7 +108,8 @@ TEST(Harness, ProgramEndsWhenItsTestIsKilled) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(test, &status, 0), test);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the hung program did not start";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the hung program did not start";
     EXPECT_TRUE(hung.ends());
 }
 
