@@ -54,12 +54,11 @@ void makePipe(int (&ends)[2]) {
     closeOnExec(ends[1]);
 }
 
-// The keeper: a process forked off before this process's first child, so
-// that it holds none of the children's pipes open, which ends
-// every process group it was told of and not told is gone once this process
-// has ended, which it learns when the one writing end of its pipe closes.
-// Its pipe is this process's: a child forked off (a death test) starts a
-// keeper of its own.
+// The keeper, a process that outlives this one: when this process ends,
+// however it ends, the one writing end of the keeper's pipe closes, and the
+// keeper kills every process group it was told of and not told has ended.
+// It is forked off before this process's first child, so that it holds none
+// of the children's pipes open; a process forked off this one starts its own.
 void keep(int lifeline) {
     for (int fd = 0; fd <= 2; ++fd) {
         ::close(fd); // holds no test's output open
