@@ -38,13 +38,15 @@ class Terminal {
             // The first terminal a session leader opens becomes its
             // controlling terminal; the BSDs and macOS ask for it.
             const int fd = ::setsid() < 0 ? -1 : ::open(terminal.c_str(), O_RDWR);
-#ifdef TIOCSCTTY
-            ::ioctl(fd, TIOCSCTTY, 0);
-#endif
             if (fd < 0 || ::dup2(fd, 0) < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) {
                 ::_exit(127);
             }
-            ::close(fd);
+            if (fd > 2) {
+                ::close(fd);
+            }
+#ifdef TIOCSCTTY
+            ::ioctl(0, TIOCSCTTY, 0);
+#endif
             std::signal(SIGPIPE, SIG_DFL); // as a shell starts it, not as this runner ignores it
             ::execv(argv[0], argv.data());
             ::_exit(127);
