@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace scores_test {
@@ -150,6 +151,9 @@ TEST(Dialogue, ClosedStandardInputReadsAsEmpty) {
 }
 
 TEST(Dialogue, FullOutputDeviceStillExitsCleanly) {
+    if (::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
     const Outcome outcome = Program({}, Stdin::pipe, Stdout::devFull).finish("90 75 -3 100\n");
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitCode, 0);

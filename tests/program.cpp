@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -37,11 +38,86 @@ void closeFd(int &fd) {
     }
 }
 
-int exitCodeOf(int status) {
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
+// The runner starts its children from one thread, so a descriptor marked
+// just after it is made cannot leak into a child started in between.
+void closeOnExec(int fd) {
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+        fail("fcntl");
     }
-    return 128 + WTERMSIG(status);
+}
+
+void makePipe(int (&ends)[2]) {
+    if (::pipe(ends) != 0) {
+        fail("pipe");
+    }
+    closeOnExec(ends[0]);
+    closeOnExec(ends[1]);
+}
+
+// The keeper, a process that outlives this one: when this process ends,
+// however it ends, the one writing end of the keeper's pipe closes, and the
+// keeper kills every process group it was told of and not told has ended.
+// It is forked off before this process's first child, so that it holds none
+// of the children's pipes open; a process forked off this one starts its own.
+void keep(int lifeline) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        ::close(fd); // holds no test's output open
+    }
+    std::vector<int> groups;
+    int group = 0;
+    for (;;) {
+        const ssize_t n = ::read(lifeline, &group, sizeof group);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n != static_cast<ssize_t>(sizeof group)) {
+            break;
+        }
+        if (group > 0) {
+            groups.push_back(group);
+        } else {
+            groups.erase(std::remove(groups.begin(), groups.end(), -group), groups.end());
+        }
+    }
+    for (const int left : groups) {
+        ::kill(-left, SIGKILL);
+    }
+    ::_exit(0);
+}
+
+// The writing end of the keeper's pipe, the keeper started first if this
+// process has none.
+int keeperLifeline() {
+    static int owner = -1;
+    static int lifeline = -1;
+    if (owner != ::getpid()) {
+        if (lifeline >= 0) {
+            ::close(lifeline); // the keeper of the process this one was forked from
+        }
+        int ends[2];
+        makePipe(ends);
+        const int keeper = ::fork();
+        if (keeper < 0) {
+            fail("fork");
+        }
+        if (keeper == 0) {
+            ::close(ends[1]);
+            keep(ends[0]);
+        }
+        ::close(ends[0]);
+        owner = ::getpid();
+        lifeline = ends[1];
+    }
+    return lifeline;
+}
+
+// Tells the keeper of a group to end with this process (a positive group),
+// or that it has ended (its negation). A record is smaller than PIPE_BUF,
+// so it is written and read whole.
+void tellKeeper(int record) {
+    if (::write(keeperLifeline(), &record, sizeof record) != static_cast<ssize_t>(sizeof record)) {
+        fail("write to the keeper");
+    }
 }
 
 int msLeft(std::chrono::steady_clock::time_point deadline) {
@@ -73,6 +149,45 @@ std::string fileText(const char *path) {
 }
 
 } // namespace
+
+ProcessGroup::ProcessGroup() { keeperLifeline(); }
+
+void ProcessGroup::watch(int leader) {
+    leader_ = leader;
+    tellKeeper(leader);
+}
+
+ProcessGroup::~ProcessGroup() {
+    if (leader_ <= 0) {
+        return;
+    }
+    ::kill(-leader_, SIGKILL);
+    ::kill(leader_, SIGKILL); // in case it has not made its group yet
+    // Reaped only now, so that no other group can take its number before the
+    // kill.
+    ::waitpid(leader_, nullptr, 0);
+    try {
+        tellKeeper(-leader_);
+    } catch (const std::runtime_error &) {
+        // The keeper then ends a group that has already ended.
+    }
+}
+
+int ProcessGroup::exitCode(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        siginfo_t info{};
+        // WNOWAIT leaves the child to be reaped by the destructor.
+        if (::waitid(P_PID, static_cast<id_t>(leader_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == leader_) {
+            return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
 
 std::string sampleAnswers() { return fileText(SCORES_SAMPLE_ANSWERS); }
 
@@ -127,10 +242,9 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
     int inPipe[2];
     int outPipe[2];
     int errPipe[2];
-    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 ||
-        ::pipe2(errPipe, O_CLOEXEC) != 0) {
-        fail("pipe2");
-    }
+    makePipe(inPipe);
+    makePipe(outPipe);
+    makePipe(errPipe);
     if (in == Stdin::file) {
         inputFile_ = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
         if (inputFile_ < 0) {
@@ -141,10 +255,12 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
         int sockets[2];
         const timeval timeout{
             0, static_cast<suseconds_t>(std::chrono::microseconds(kReceiveTimeout).count())};
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0 ||
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0 ||
             ::setsockopt(sockets[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
             fail("socketpair");
         }
+        closeOnExec(sockets[0]);
+        closeOnExec(sockets[1]);
         // The program reads from one end, the runner writes to the other.
         ::close(inPipe[0]);
         ::close(inPipe[1]);
@@ -170,20 +286,23 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
         closeFd(outPipe[0]);
     }
     // The program starts with the signal dispositions a shell gives it, not
-    // with this runner's ignored SIGPIPE.
+    // with this runner's ignored SIGPIPE, and leads a process group of its
+    // own, which holds whatever it starts.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     std::vector<std::string> words = command;
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv = argvOf(words);
 
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(inPipe[0]);
@@ -199,17 +318,15 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
         errno = spawned;
         fail("posix_spawn " + words.front());
     }
+    group_.watch(pid);
 }
 
+// The descriptors close before the group ends with group_.
 Program::~Program() {
     closeFd(inputFile_);
     closeFd(stdin_);
     closeFd(stdout_);
     closeFd(stderr_);
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
 }
 
 void Program::send(std::string_view bytes) const {
@@ -276,11 +393,7 @@ Outcome Program::finish(std::string_view input) {
     }
     closeFd(stdin_);
     if (stdout_ < 0 && stderr_ < 0) {
-        int status = 0;
-        if (::waitpid(pid_, &status, 0) == pid_) {
-            outcome.exitCode = exitCodeOf(status);
-            pid_ = -1;
-        }
+        outcome.exitCode = group_.exitCode(std::chrono::milliseconds(msLeft(deadline)));
     }
     return outcome;
 }
@@ -339,24 +452,45 @@ std::vector<std::string> tracingCalls(const std::string &log,
         return {};
     }
     // LeakSanitizer stops the world with ptrace, which it cannot do under strace.
-    std::vector<std::string> words = {
-        strace, "-f", "-e", "trace=read,write", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
+    std::vector<std::string> words = {strace,
+                                      "-f",
+                                      "-e",
+                                      "trace=read,readv,pread64,preadv,preadv2,"
+                                      "write,writev,pwrite64,pwritev,pwritev2",
+                                      "-E",
+                                      "ASAN_OPTIONS=detect_leaks=0",
+                                      "-o",
+                                      log};
     words.insert(words.end(), command.begin(), command.end());
     return words;
 }
 
 Calls tracedCalls(const std::string &log) {
-    const std::string trace = fileText(log.c_str());
+    std::istringstream trace(fileText(log.c_str()));
     std::remove(log.c_str());
-    const auto count = [&trace](const std::string &call) {
-        int calls = 0;
-        for (std::size_t at = trace.find(call); at != std::string::npos;
-             at = trace.find(call, at + 1)) {
-            ++calls;
-        }
-        return calls;
+    const std::vector<std::string> reads = {"read", "readv", "pread64", "preadv", "preadv2"};
+    const std::vector<std::string> writes = {"write", "writev", "pwrite64", "pwritev", "pwritev2"};
+    const auto isOneOf = [](const std::string &name, const std::vector<std::string> &names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
     };
-    return {count("read(0, "), count("write(1, ")};
+    Calls calls;
+    // Each call starts a line "PID NAME(FD, ...", also one that strace
+    // finishes later on a "<... NAME resumed>" line.
+    for (std::string line; std::getline(trace, line);) {
+        const std::size_t name = line.find_first_not_of("0123456789 ");
+        const std::size_t open = line.find('(');
+        if (name == std::string::npos || open == std::string::npos || open < name) {
+            continue;
+        }
+        const std::string call = line.substr(name, open - name);
+        const std::string fd = line.substr(open + 1, line.find(',', open) - open - 1);
+        if (fd == "0" && isOneOf(call, reads)) {
+            ++calls.readsOfStandardInput;
+        } else if (fd == "1" && isOneOf(call, writes)) {
+            ++calls.writesToStandardOutput;
+        }
+    }
+    return calls;
 }
 
 TextFile::TextFile(const std::string &name, const std::string &text)

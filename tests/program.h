@@ -43,6 +43,30 @@ enum class Stdout { pipe, devFull, readerGone };
 // qemu-user and its arguments).
 std::vector<std::string> programCommand(const std::string &program = SCORES_PROGRAM);
 
+// A started child in a process group of its own, with whatever it starts.
+// However the test ends, they all end: with this object, or with the test's
+// process, even when it is killed as ctest kills it at its timeout.
+class ProcessGroup {
+  public:
+    // Made before the child's pipes, which the keeper of the groups must not
+    // hold open.
+    ProcessGroup();
+    ~ProcessGroup();
+    ProcessGroup(const ProcessGroup &) = delete;
+    ProcessGroup &operator=(const ProcessGroup &) = delete;
+
+    // Takes on the child, which leads its group (or is about to make it).
+    void watch(int leader);
+    int leader() const { return leader_; }
+
+    // The child's exit code (128 + the signal number when it was killed), or
+    // -1 when it has not exited within the timeout.
+    int exitCode(std::chrono::milliseconds timeout = kReadTimeout) const;
+
+  private:
+    int leader_ = -1;
+};
+
 class Program {
   public:
     // Runs command, by default the words that start the program, with args;
@@ -78,8 +102,11 @@ class Program {
     // open file the program has used.
     std::string restOfInput() const;
 
+    // The process group the program runs in.
+    int processGroup() const { return group_.leader(); }
+
   private:
-    int pid_ = -1;
+    ProcessGroup group_;
     int inputFile_ = -1;
     int stdin_ = -1;
     int stdout_ = -1;
@@ -126,8 +153,8 @@ std::string asWritten(std::string_view text);
 std::string traceLog(const std::string &name);
 
 // The command that runs the program (and its emulator, if any) under strace,
-// which logs every read and write to log; empty when strace is not
-// installed.
+// which logs every call that reads or writes to log; empty when strace was
+// not found (it is Linux's alone).
 std::vector<std::string> tracingCalls(const std::string &log,
                                       const std::vector<std::string> &command = programCommand());
 
@@ -136,8 +163,9 @@ struct Calls {
     int writesToStandardOutput = 0;
 };
 
-// The reads and writes on the standard streams that the trace in log shows.
-// Removes the log.
+// The calls that read standard input and write standard output in the trace
+// in log, whichever of read, readv, write, writev and their kin the C library
+// makes them with. Removes the log.
 Calls tracedCalls(const std::string &log);
 
 // A file of the given text, named for the test; removed with the object.

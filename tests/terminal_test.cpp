@@ -7,13 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,30 +21,49 @@ namespace {
 
 class Terminal {
   public:
-    // Starts the words given, by default the program itself.
+    // Starts the words given, by default the program itself, in a session
+    // of its own whose controlling terminal is the new terminal, as a login
+    // at a terminal starts a shell.
     explicit Terminal(std::vector<std::string> words = programCommand()) {
-        // Made before the fork: the child only calls exec.
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::fcntl(master_, F_SETFD, FD_CLOEXEC) != 0 || ::grantpt(master_) != 0 ||
+            ::unlockpt(master_) != 0 || ::ptsname(master_) == nullptr) {
+            return;
+        }
+        // Made before the fork: the child only opens the terminal and calls exec.
+        const std::string terminal = ::ptsname(master_);
         std::vector<char *> argv = argvOf(words);
-        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
+        const int pid = ::fork();
+        if (pid == 0) {
+            // The first terminal a session leader opens becomes its
+            // controlling terminal; the BSDs and macOS ask for it.
+            const int fd = ::setsid() < 0 ? -1 : ::open(terminal.c_str(), O_RDWR);
+            if (fd < 0 || ::dup2(fd, 0) < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) {
+                ::_exit(127);
+            }
+            if (fd > 2) {
+                ::close(fd);
+            }
+#ifdef TIOCSCTTY
+            ::ioctl(0, TIOCSCTTY, 0);
+#endif
             std::signal(SIGPIPE, SIG_DFL); // as a shell starts it, not as this runner ignores it
             ::execv(argv[0], argv.data());
             ::_exit(127);
+        }
+        if (pid > 0) {
+            session_.watch(pid);
         }
     }
     ~Terminal() {
         if (master_ >= 0) {
             ::close(master_);
         }
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
     }
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
 
-    bool started() const { return pid_ > 0 && master_ >= 0; }
+    bool started() const { return session_.leader() > 0; }
 
     void type(const std::string &keys) const {
         ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -76,18 +94,7 @@ class Terminal {
     }
 
     // The exit status, or -1 when the program has not ended in time.
-    int exitCode() {
-        const auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return -1; // the destructor kills it
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    int exitCode() const { return session_.exitCode(); }
 
   private:
     static bool endsWith(const std::string &text, const std::string &end) {
@@ -109,9 +116,9 @@ class Terminal {
         return true;
     }
 
+    ProcessGroup session_; // made first, before the terminal
     std::string screen_;
     int master_ = -1;
-    int pid_ = -1;
 };
 
 TEST(Terminal, SampleSessionLooksAsDescribed) {
