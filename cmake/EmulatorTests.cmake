@@ -34,8 +34,8 @@ else()
         # one: the architecture's qemu-user, and its C library the one that
         # Debian installs beside this machine's (libc6:ARCH), where the
         # program's loader finds it. A Debian cross build installs qemu-user
-        # only under the cross build profile, so without it the program is
-        # built and its tests are not, as a buildd builds it.
+        # only under the cross build profile; without it, the program is
+        # built and packaged and its tests are skipped, saying so.
         include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
         scores_architecture(${SCORES_DEBIAN_ARCHITECTURE})
         find_program(EMULATOR_EXECUTABLE NAMES ${SCORES_QEMU})
