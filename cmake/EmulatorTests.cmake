@@ -33,9 +33,17 @@ else()
         # A cross build with no toolchain file of ours, as debhelper makes
         # one: the architecture's qemu-user, and its C library the one that
         # Debian installs beside this machine's (libc6:ARCH), where the
-        # program's loader finds it.
+        # program's loader finds it. A Debian cross build installs qemu-user
+        # only under the cross build profile; without it, the program is
+        # built and packaged and its tests are skipped, saying so.
         include(${PROJECT_SOURCE_DIR}/cmake/Architectures.cmake)
         scores_architecture(${SCORES_DEBIAN_ARCHITECTURE})
+        find_program(EMULATOR_EXECUTABLE NAMES ${SCORES_QEMU})
+        if(NOT EMULATOR_EXECUTABLE)
+            message(WARNING "${SCORES_QEMU} (qemu-user) is not installed, so the ${SCORES_DEBIAN_ARCHITECTURE} "
+                            "program's tests are skipped: install qemu-user to run them under it.")
+            return()
+        endif()
         set(emulator ${SCORES_QEMU})
     else()
         message(FATAL_ERROR "No emulator runs this ${CMAKE_SYSTEM_PROCESSOR} program here: set "
