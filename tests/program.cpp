@@ -85,30 +85,45 @@ void keep(int lifeline) {
     ::_exit(0);
 }
 
+// This process's keeper, which it reaps when it exits.
+struct Keeper {
+    int owner = -1;
+    int pid = -1;
+    int lifeline = -1;
+    ~Keeper() {
+        if (owner == ::getpid()) {
+            ::close(lifeline);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    Keeper() = default;
+    Keeper(const Keeper &) = delete;
+    Keeper &operator=(const Keeper &) = delete;
+};
+
 // The writing end of the keeper's pipe, the keeper started first if this
 // process has none.
 int keeperLifeline() {
-    static int owner = -1;
-    static int lifeline = -1;
-    if (owner != ::getpid()) {
-        if (lifeline >= 0) {
-            ::close(lifeline); // the keeper of the process this one was forked from
+    static Keeper keeper;
+    if (keeper.owner != ::getpid()) {
+        if (keeper.lifeline >= 0) {
+            ::close(keeper.lifeline); // of the process this one was forked from
         }
         int ends[2];
         makePipe(ends);
-        const int keeper = ::fork();
-        if (keeper < 0) {
+        keeper.pid = ::fork();
+        if (keeper.pid < 0) {
             fail("fork");
         }
-        if (keeper == 0) {
+        if (keeper.pid == 0) {
             ::close(ends[1]);
             keep(ends[0]);
         }
         ::close(ends[0]);
-        owner = ::getpid();
-        lifeline = ends[1];
+        keeper.owner = ::getpid();
+        keeper.lifeline = ends[1];
     }
-    return lifeline;
+    return keeper.lifeline;
 }
 
 // Tells the keeper of a group to end with this process (a positive group),
