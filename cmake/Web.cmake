@@ -25,7 +25,7 @@ add_custom_command(OUTPUT ${web_dir}/scores.wasm
     COMMENT "Transforming the module for the web page"
     VERBATIM)
 set(SCORES_WEB_FILES ${web_dir}/scores.wasm)
-foreach(file IN ITEMS index.html scores.js)
+foreach(file IN ITEMS index.html scores.css scores.js)
     configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${web_dir}/${file} COPYONLY)
     list(APPEND SCORES_WEB_FILES ${web_dir}/${file})
 endforeach()
