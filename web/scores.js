@@ -205,8 +205,12 @@ function page() {
 
     function setRunning(now, message) {
         running = now;
-        line.disabled = end.disabled = !now;
         again.hidden = now;
+        // The focus moves before the line is disabled, so that it never
+        // falls back to the page's body.
+        (now ? line : again).disabled = false;
+        (now ? line : again).focus();
+        line.disabled = end.disabled = !now;
         status.textContent = message;
     }
 
@@ -217,7 +221,6 @@ function page() {
         input = newInput();
         wake = null;
         setRunning(true, 'Running: type each score and press Enter.');
-        line.focus();
         const decoder = new TextDecoder();
         let instance = null, data = 0;
         const host = {
@@ -268,7 +271,6 @@ function page() {
     // Every way a run can end says so, and offers to run again.
     function finish(message) {
         setRunning(false, message);
-        again.focus();
     }
     let compiled = null;
     async function start() {

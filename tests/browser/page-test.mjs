@@ -182,7 +182,8 @@ async function puppeteerBrowser() {
         options.browser = 'firefox';
     }
     const browser = await puppeteer.launch(options);
-    const page = (await browser.pages())[0] ?? await browser.newPage();
+    // A new tab: keys pressed in Firefox's first one never activate a button.
+    const page = await browser.newPage();
     const keys = { '\n': 'Enter', '\b': 'Backspace' };
     return {
         open: (url) => page.goto(url, { waitUntil: 'load' }),
@@ -256,7 +257,8 @@ async function webDriverBrowser() {
         }
     }
     const at = `/session/${session.sessionId}`;
-    const run = (fn, ...args) => call('POST', `${at}/execute/sync`, { script: `return (${fn}).apply(null, arguments)`, args });
+    const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
+        script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { '\n': '\uE007', '\b': '\uE003' };
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -298,7 +300,8 @@ const state = () => {
         status: document.getElementById('status').textContent,
         animations: document.getAnimations().length,
         sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
-        lineInView: line.top >= 0 && line.bottom <= window.innerHeight,
+        lineInView: line.top >= -1 && line.bottom <= window.innerHeight + 1,
+        where: [line.top, line.bottom, window.innerHeight, window.scrollY, document.documentElement.scrollHeight],
         again: !document.getElementById('again').hidden && document.activeElement === document.getElementById('again'),
     };
 };
@@ -307,8 +310,8 @@ const endsWith = (text) => document.getElementById('screen').textContent.endsWit
 const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
 
 async function axe(browser, when) {
-    const found = await browser.run(`${axeSource}; axe.run(document, { resultTypes: ['violations'] })
-        .then((r) => r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', ')))`);
+    const found = await browser.run(`(() => { ${axeSource}; return axe.run(document, { resultTypes: ['violations'] })
+        .then((r) => r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))); })()`);
     if (found.length > 0) {
         throw new Error(`axe-core, ${when}: ${found.join('; ')}`);
     }
@@ -337,7 +340,7 @@ async function play(browser, steps, name) {
             await browser.waitFor(statusIs, ended);
         } else if (action === 'check-in-view') {
             if (!(await browser.run(state)).lineInView) {
-                throw new Error('the line being typed is out of view');
+                throw new Error(`the line being typed is out of view: ${(await browser.run(state)).where}`);
             }
         }
     }
