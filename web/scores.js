@@ -137,11 +137,30 @@ function page() {
     let running = false;
 
     // Appends text to the screen as a node of its own, which a screen
-    // reader announces once, and keeps the line being typed in view.
+    // reader announces once, and keeps the line being typed in view, once a
+    // frame. The text since the last line end is a span of its own, which
+    // becomes a block once a line end closes it: a browser then lays out
+    // only the last line again at each write, however long the screen.
+    let scrolling = false;
+    let open = null;
     function show(text) {
         if (text) {
-            screen.append(text);
-            line.scrollIntoView({ block: 'nearest' });
+            if (!open) {
+                open = document.createElement('span');
+                screen.append(open);
+            }
+            open.append(text);
+            if (text.endsWith('\n')) {
+                open.className = 'lines';
+                open = null;
+            }
+            if (!scrolling) {
+                scrolling = true;
+                requestAnimationFrame(() => {
+                    scrolling = false;
+                    line.scrollIntoView({ block: 'nearest' });
+                });
+            }
         }
     }
     function send(lines, ended) {
@@ -162,10 +181,7 @@ function page() {
     }
     // Each complete line in the control (typed with Enter, or pasted) is
     // echoed and sent, in order; what follows the last line end stays.
-    line.addEventListener('input', (event) => {
-        if (event.isComposing || !running) {
-            return;
-        }
+    function take() {
         const lines = line.value.split(/\r\n|\r|\n/);
         if (lines.length > 1) {
             line.value = lines.pop();
@@ -173,6 +189,21 @@ function page() {
             send(lines.map((text) => `${text}\n`), false);
         }
         fit();
+    }
+    line.addEventListener('input', (event) => {
+        if (running && !event.isComposing) {
+            take();
+        }
+    });
+    // A paste's text goes into the line at once, whatever its size, without
+    // the browser's editing, which takes seconds for a mebibyte.
+    line.addEventListener('paste', (event) => {
+        const text = event.clipboardData && event.clipboardData.getData('text/plain');
+        if (running && text) {
+            event.preventDefault();
+            line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
+            take();
+        }
     });
     // As a terminal does: End input, or Ctrl-D, at the start of a line ends
     // the input; after some text it sends that text without a line end.
@@ -217,6 +248,7 @@ function page() {
     // One run of the module, from a new instance, until it exits.
     async function run(compiled) {
         screen.textContent = '';
+        open = null;
         line.value = '';
         input = newInput();
         wake = null;

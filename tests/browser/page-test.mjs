@@ -307,6 +307,20 @@ const state = () => {
 };
 const endsWith = (text) => document.getElementById('screen').textContent.endsWith(text) &&
     !document.getElementById('line').disabled;
+// A paste as the browser makes one, with the text on a clipboard of its own,
+// at the line, at the time kept in pasteStart. Firefox hands a page's own
+// paste event an empty clipboard, so there the text goes in as the editing
+// command inserts it, as a paste the page did not take would.
+const paste = (text) => {
+    window.pasteStart = performance.now();
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', text);
+    const line = document.getElementById('line');
+    if (line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true, cancelable: true }))) {
+        line.focus();
+        document.execCommand('insertText', false, text);
+    }
+};
 const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
 
 async function axe(browser, when) {
@@ -330,8 +344,7 @@ async function play(browser, steps, name) {
         } else if (action === 'ime') {
             await browser.ime(text);
         } else if (action === 'paste') {
-            // What a paste ends in: the text inserted into the line at once.
-            await browser.run((t) => document.execCommand('insertText', false, t), text);
+            await browser.run(paste, text);
         } else if (action === 'click' || action === 'tap') {
             await browser[action](text);
         } else if (action === 'blur') {
@@ -440,23 +453,20 @@ async function runBench() {
             firsts.push(await browser.run(() =>
                 window.firstPromptAt - performance.getEntriesByType('navigation')[0].loadEventStart));
         }
-        const paste = async (text) => {
+        const pasted = async (text) => {
             await browser.open(server.url());
             await browser.waitFor(endsWith, prompt(1));
-            await browser.run((t) => {
-                window.pasteStart = performance.now();
-                document.getElementById('line').focus();
-                document.execCommand('insertText', false, t);
-            }, text);
+            await browser.run(paste, text);
             await browser.waitFor(statusIs, ended);
-            return browser.run(() => performance.now() - window.pasteStart);
+            // The listing is laid out, as it is before it shows.
+            return browser.run(() => document.body.offsetHeight && performance.now() - window.pasteStart);
         };
         const lines = Array.from({ length: 10000 }, (_, k) => `${k % 100}\n`).join('');
         if (firsts.length > 0) {
             console.log(`first-prompt ${median(firsts).toFixed(1)}`);
         }
-        console.log(`paste-mebibyte ${(await paste(`${mebibyte}\n1\n2\n3\n`)).toFixed(0)}`);
-        console.log(`paste-lines ${(await paste(lines)).toFixed(0)}`);
+        console.log(`paste-mebibyte ${(await pasted(`${mebibyte}\n1\n2\n3\n`)).toFixed(0)}`);
+        console.log(`paste-lines ${(await pasted(lines)).toFixed(0)}`);
     } finally {
         await browser.close();
         server.stop();
