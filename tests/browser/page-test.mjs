@@ -294,14 +294,11 @@ async function webDriverBrowser() {
 // In the page: the screen's text, the status, and what must hold of any
 // screen.
 const state = () => {
-    const line = document.getElementById('line').getBoundingClientRect();
     return {
         screen: document.getElementById('screen').textContent,
         status: document.getElementById('status').textContent,
         animations: document.getAnimations().length,
         sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
-        lineInView: line.top >= -1 && line.bottom <= window.innerHeight + 1,
-        where: [line.top, line.bottom, window.innerHeight, window.scrollY, document.documentElement.scrollHeight],
         again: !document.getElementById('again').hidden && document.activeElement === document.getElementById('again'),
     };
 };
@@ -352,8 +349,14 @@ async function play(browser, steps, name) {
         } else if (action === 'wait-end') {
             await browser.waitFor(statusIs, ended);
         } else if (action === 'check-in-view') {
-            if (!(await browser.run(state)).lineInView) {
-                throw new Error(`the line being typed is out of view: ${(await browser.run(state)).where}`);
+            // After the next frame, when the page keeps it in view.
+            const inView = await browser.run(async () => {
+                await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+                const box = document.getElementById('line').getBoundingClientRect();
+                return box.top >= -1 && box.bottom <= window.innerHeight + 1;
+            });
+            if (!inView) {
+                throw new Error('the line being typed is out of view');
             }
         }
     }
