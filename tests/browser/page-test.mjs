@@ -461,15 +461,22 @@ async function runBench() {
             await browser.waitFor(endsWith, prompt(1));
             await browser.run(paste, text);
             await browser.waitFor(statusIs, ended);
-            // The listing is laid out, as it is before it shows.
-            return browser.run(() => document.body.offsetHeight && performance.now() - window.pasteStart);
+            // The listing is laid out, as it is before it shows. Chromium
+            // also tells the script heap's size, after a paste and at load.
+            return browser.run(() => [document.body.offsetHeight && performance.now() - window.pasteStart,
+                performance.memory ? performance.memory.usedJSHeapSize : null]);
         };
         const lines = Array.from({ length: 10000 }, (_, k) => `${k % 100}\n`).join('');
         if (firsts.length > 0) {
             console.log(`first-prompt ${median(firsts).toFixed(1)}`);
         }
-        console.log(`paste-mebibyte ${(await pasted(`${mebibyte}\n1\n2\n3\n`)).toFixed(0)}`);
-        console.log(`paste-lines ${(await pasted(lines)).toFixed(0)}`);
+        const [, loaded] = await browser.run(() => [0, performance.memory ? performance.memory.usedJSHeapSize : null]);
+        const [mebibyteTime, heap] = await pasted(`${mebibyte}\n1\n2\n3\n`);
+        console.log(`paste-mebibyte ${mebibyteTime.toFixed(0)}`);
+        console.log(`paste-lines ${(await pasted(lines))[0].toFixed(0)}`);
+        if (heap !== null) {
+            console.log(`heap-growth ${((heap - loaded) / 1048576).toFixed(1)}`);
+        }
     } finally {
         await browser.close();
         server.stop();
