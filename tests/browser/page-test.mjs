@@ -7,7 +7,7 @@
 // screen and the status line exactly. After every case the page must have
 // no animation, nothing to scroll sideways and the line being typed in
 // view; axe-core checks the page at the start, in the middle and at the end
-// of a session.
+// of a session, with its rule for a contrast of 7:1 too.
 //
 // Chromium and Firefox ESR are driven by puppeteer-core, WebKitGTK by its
 // WebKitWebDriver and MiniBrowser over W3C WebDriver (run it under
@@ -321,7 +321,8 @@ const paste = (text) => {
 const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
 
 async function axe(browser, when) {
-    const found = await browser.run(`(() => { ${axeSource}; return axe.run(document, { resultTypes: ['violations'] })
+    const found = await browser.run(`(() => { ${axeSource}; return axe.run(document, { resultTypes: ['violations'],
+        rules: { 'color-contrast-enhanced': { enabled: true } } })
         .then((r) => r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))); })()`);
     if (found.length > 0) {
         throw new Error(`axe-core, ${when}: ${found.join('; ')}`);
