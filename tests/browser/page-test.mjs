@@ -23,7 +23,7 @@
 //   first prompt (the median of three loads), and from a paste of 1 MiB of
 //   digits on one line, and of 10,000 short lines, to the listing.
 import { spawn } from 'node:child_process';
-import { copyFileSync, mkdtempSync, mkdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -227,9 +227,12 @@ async function puppeteerBrowser() {
 // WebKitGTK: WebKitWebDriver on a free port, starting Debian's MiniBrowser
 // in its automation mode, spoken to with node's fetch.
 async function webDriverBrowser() {
-    const minibrowser = (await import('node:fs')).readdirSync('/usr/lib', { withFileTypes: true })
-        .map((entry) => join('/usr/lib', entry.name, 'webkit2gtk-4.1', 'MiniBrowser'))
-        .find((path) => { try { return readFileSync(path).length > 0; } catch { return false; } });
+    // Debian keeps it in the architecture's library folder.
+    const minibrowser = readdirSync('/usr/lib').map((folder) => join('/usr/lib', folder, 'webkit2gtk-4.1', 'MiniBrowser'))
+        .find((path) => existsSync(path));
+    if (!minibrowser) {
+        throw new Error('no MiniBrowser in /usr/lib/*/webkit2gtk-4.1');
+    }
     const port = 20000 + Math.floor(Math.random() * 20000);
     const driver = spawn(executable, [`--port=${port}`], { stdio: 'ignore' });
     const base = `http://127.0.0.1:${port}`;
