@@ -162,6 +162,24 @@ async function serve() {
     };
 }
 
+// An expression that waits in the page until fn(...args) holds, looking
+// every 5 ms, for at most 20 s. puppeteer's own wait makes its function with
+// Function(), which the page's Content-Security-Policy forbids in Firefox
+// ESR 140.
+const until = (fn, args) => `new Promise((done, fail) => {
+    const end = performance.now() + 20000;
+    const check = () => {
+        if ((${fn}).apply(null, ${JSON.stringify(args)})) {
+            done(true);
+        } else if (performance.now() > end) {
+            fail(new Error('waited 20 s for ' + ${JSON.stringify(String(fn))}));
+        } else {
+            setTimeout(check, 5);
+        }
+    };
+    check();
+})`;
+
 const desktop = { width: 1280, height: 800 };
 const phone = { width: 390, height: 844, touch: true };
 
@@ -188,7 +206,7 @@ async function puppeteerBrowser() {
     return {
         open: (url) => page.goto(url, { waitUntil: 'load' }),
         run: (fn, ...args) => page.evaluate(fn, ...args),
-        waitFor: (fn, ...args) => page.waitForFunction(fn, { timeout: 20000, polling: 'mutation' }, ...args),
+        waitFor: (fn, ...args) => page.evaluate(until(fn, args)),
         async type(text) {
             for (let k = 0; k < text.length; ++k) {
                 if (text.startsWith('^D', k)) {
@@ -216,8 +234,14 @@ async function puppeteerBrowser() {
             await page.touchscreen.tap(box.x + 5, box.y + 5);
         },
         async size(viewport) {
+            // Firefox ESR 140 sets the size but has no screen orientation to set with it.
             await page.setViewport({ width: viewport.width, height: viewport.height,
-                hasTouch: Boolean(viewport.touch), isMobile: engine === 'chromium' && Boolean(viewport.touch) });
+                hasTouch: Boolean(viewport.touch), isMobile: engine === 'chromium' && Boolean(viewport.touch) })
+                .catch((error) => {
+                    if (!/unknown command emulation\.setScreenOrientationOverride/.test(error.message)) {
+                        throw error;
+                    }
+                });
         },
         beforeLoad: (fn, ...args) => page.evaluateOnNewDocument(fn, ...args),
         close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); },
@@ -267,11 +291,7 @@ async function webDriverBrowser() {
     return {
         open: (url) => call('POST', `${at}/url`, { url }),
         run,
-        waitFor: (fn, ...args) => call('POST', `${at}/execute/async`, {
-            script: `const done = arguments[arguments.length - 1], args = [...arguments].slice(0, -1);
-                const check = () => ((${fn}).apply(null, args) ? done(true) : setTimeout(check, 5)); check();`,
-            args,
-        }),
+        waitFor: (fn, ...args) => run(until(fn, args)),
         async type(text) {
             const actions = [];
             for (let k = 0; k < text.length; ++k) {
