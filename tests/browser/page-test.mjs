@@ -359,6 +359,11 @@ async function play(browser, steps, name) {
         }
         if (name === 'sample' && number === 3 && action === 'type') {
             await axe(browser, 'in the middle');
+            // The focus shows: the terminal's border, while the line has it.
+            if (!(await browser.run(() => document.activeElement.id === 'line' &&
+                getComputedStyle(document.getElementById('terminal')).borderTopColor !== 'rgba(0, 0, 0, 0)'))) {
+                throw new Error('the line has not the focus, or the terminal does not show it');
+            }
         }
         if (action === 'type') {
             await browser.type(text);
