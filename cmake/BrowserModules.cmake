@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Where the browser tests' node modules (puppeteer-core, which
+# Where the browser tests' node modules (puppeteer-core and axe-core, which
 # tests/browser/install puts there) are kept: a cache outside the checkout,
 # shared by every build tree. SCORES_BROWSER_MODULES in the environment
 # names another (ci/distros installs them once for all its roots).
@@ -15,4 +15,4 @@ if(cache_home)
     set(default_modules ${cache_home}/scores/browser-tests)
 endif()
 set(SCORES_BROWSER_MODULES ${default_modules} CACHE PATH
-    "Where the browser tests' node modules (puppeteer-core) are installed")
+    "Where the browser tests' node modules (puppeteer-core, axe-core) are installed")

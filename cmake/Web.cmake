@@ -25,36 +25,51 @@ add_custom_command(OUTPUT ${web_dir}/scores.wasm
     COMMENT "Transforming the module for the web page"
     VERBATIM)
 set(SCORES_WEB_FILES ${web_dir}/scores.wasm)
-foreach(file IN ITEMS index.html scores.js)
+foreach(file IN ITEMS index.html scores.css scores.js)
     configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${web_dir}/${file} COPYONLY)
     list(APPEND SCORES_WEB_FILES ${web_dir}/${file})
 endforeach()
 add_custom_target(web ALL DEPENDS ${web_dir}/scores.wasm)
 
-# The page's tests in Debian's Chromium and Firefox ESR, found on PATH or
-# named by CHROMIUM_EXECUTABLE and FIREFOX_EXECUTABLE. A browser that is not
-# installed skips its test with a message, except in CI (CI=true), where
-# each must run. puppeteer-core, pinned by tests/browser/package-lock.json,
-# is installed once into SCORES_BROWSER_MODULES, outside the checkout.
+# The page's tests: its WASI layer under node, and the page in Debian's
+# Chromium, Firefox ESR and WebKitGTK (WebKitWebDriver and its MiniBrowser,
+# under xvfb-run), found on PATH or named by CHROMIUM_EXECUTABLE,
+# FIREFOX_EXECUTABLE and WEBKIT_EXECUTABLE. An engine that is not installed
+# skips its test with a message, except in CI (CI=true), where each must run.
+# puppeteer-core and axe-core, pinned by tests/browser/package-lock.json, are
+# installed once into SCORES_BROWSER_MODULES, outside the checkout.
 if(BUILD_TESTING)
     include(${PROJECT_SOURCE_DIR}/cmake/BrowserModules.cmake)
     find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
     find_program(NPM_EXECUTABLE NAMES npm)
     find_program(CHROMIUM_EXECUTABLE NAMES chromium chromium-browser)
     find_program(FIREFOX_EXECUTABLE NAMES firefox-esr firefox)
+    find_program(WEBKIT_EXECUTABLE NAMES WebKitWebDriver)
+    find_program(XVFB_RUN_EXECUTABLE NAMES xvfb-run)
     set(browser_tests ${PROJECT_SOURCE_DIR}/tests/browser)
+    add_test(NAME web.wasi-layer COMMAND ${NODE_EXECUTABLE} ${browser_tests}/wasi-test.mjs ${web_dir}/scores.js)
     add_test(NAME web.modules COMMAND ${browser_tests}/install ${SCORES_BROWSER_MODULES})
     set_tests_properties(web.modules PROPERTIES FIXTURES_SETUP browser_modules)
-    foreach(browser IN ITEMS chromium firefox)
+    foreach(browser IN ITEMS chromium firefox webkit)
         string(TOUPPER ${browser} name)
         set(executable ${${name}_EXECUTABLE})
+        set(display)
+        set(missing "${browser} or npm is not installed (set ${name}_EXECUTABLE)")
+        if(browser STREQUAL webkit)
+            # WebKitGTK has no headless mode: it draws on Xvfb's screen.
+            set(display ${XVFB_RUN_EXECUTABLE} --auto-servernum)
+            set(missing "WebKitWebDriver (webkit2gtk-driver), xvfb-run (xvfb) or npm is not installed")
+            if(NOT XVFB_RUN_EXECUTABLE)
+                set(executable)
+            endif()
+        endif()
         if(executable AND NPM_EXECUTABLE)
             add_test(NAME web.${browser}
-                COMMAND ${NODE_EXECUTABLE} ${browser_tests}/page-test.mjs ${browser} ${executable} ${web_dir}
-                        ${SCORES_BROWSER_MODULES})
-            set_tests_properties(web.${browser} PROPERTIES FIXTURES_REQUIRED browser_modules TIMEOUT 120)
+                COMMAND ${display} ${NODE_EXECUTABLE} ${browser_tests}/page-test.mjs ${browser} ${executable}
+                        ${web_dir} ${SCORES_BROWSER_MODULES})
+            set_tests_properties(web.${browser} PROPERTIES FIXTURES_REQUIRED browser_modules TIMEOUT 300)
         else()
-            set(message "web.${browser} skipped: ${browser} or npm is not installed (set ${name}_EXECUTABLE)")
+            set(message "web.${browser} skipped: ${missing}")
             if("$ENV{CI}" STREQUAL "true")
                 add_test(NAME web.${browser} COMMAND ${CMAKE_COMMAND} -E false)
                 message(WARNING "${message}; in CI the test fails")

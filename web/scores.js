@@ -1,193 +1,283 @@
 // SPDX-License-Identifier: MIT
-// Runs the scores WASI module in the page: a small terminal, whose text is
-// the screen element's own, and the few WASI calls the module makes. The
-// module's standard input is the terminal's keyboard, a line at a time, as a
-// terminal in its usual mode gives it; its standard output goes to the
-// screen as it writes. A read that finds no line yet suspends the module
-// (it was transformed with binaryen's Asyncify at build time) until Enter or
-// Ctrl-D, and then resumes it where it stopped.
+// Runs the scores WASI module in the page, as a terminal in its usual mode
+// runs it: the browser's own text control edits the line being typed (so
+// input methods, dead keys, emoji, Backspace and a phone's keyboard work as
+// everywhere else), Enter or a line end in a paste sends the line, and the
+// module's writes are appended to the screen as it makes them. A read that
+// finds no line yet suspends the module (it was transformed with binaryen's
+// Asyncify at build time) until a line comes or the input ends, and then
+// resumes it where it stopped.
+//
+// The WASI layer, wasiCalls, needs no page: node loads this file as a
+// CommonJS module and tests it on its own.
 'use strict';
 
-(() => {
+// WASI's error numbers and file type.
+const success = 0, badDescriptor = 8, notImplemented = 52, noSeek = 70;
+const characterDevice = 2;
+
+// The input the module has not read yet: the lines sent, as bytes, from
+// lines[first] on, of which the first is read up to offset; and whether the
+// input has ended.
+function newInput() {
+    return { lines: [], first: 0, offset: 0, ended: false };
+}
+function hasLine(input) {
+    return input.first < input.lines.length;
+}
+
+// The WASI calls the module may make, on host.memory(), the memory's buffer
+// as it is now. Standard input is a terminal's: a read returns at most one
+// line, filling the iovecs in order, and the rest of a line that does not fit
+// stays for the next read; at the end of the input it returns 0 bytes.
+// Before it reads, a read asks host.waitForInput() whether it must return at
+// once because the module is suspending to wait for a line; it is then made
+// again, when the module resumes. Writes to descriptors 1 and 2 go to
+// host.write(bytes), once per iovec, bytes that are valid only during that
+// call. Every call the module may make and this layer lacks returns ENOSYS.
+function wasiCalls(host) {
+    const view = () => new DataView(host.memory());
+    const bytes = () => new Uint8Array(host.memory());
+    const iovec = (v, iovs, k) => [v.getUint32(iovs + 8 * k, true), v.getUint32(iovs + 8 * k + 4, true)];
+    const noArguments = (count, size) => {
+        view().setUint32(count, 0, true);
+        view().setUint32(size, 0, true);
+        return success;
+    };
+    const calls = {
+        args_sizes_get: noArguments,
+        args_get: () => success,
+        environ_sizes_get: noArguments,
+        environ_get: () => success,
+        fd_fdstat_get(fd, stat) {
+            if (fd > 2) {
+                return badDescriptor;
+            }
+            // A character device that cannot seek: a terminal.
+            const v = view();
+            v.setUint8(stat, characterDevice);
+            v.setUint16(stat + 2, 0, true);
+            v.setBigUint64(stat + 8, 0xffffffffn & ~0x24n, true); // all rights but seek and tell
+            v.setBigUint64(stat + 16, 0n, true);
+            return success;
+        },
+        fd_seek: () => noSeek,
+        fd_close: () => success,
+        fd_write(fd, iovs, count, written) {
+            if (fd !== 1 && fd !== 2) {
+                return badDescriptor;
+            }
+            const v = view();
+            let total = 0;
+            for (let k = 0; k < count; ++k) {
+                const [at, length] = iovec(v, iovs, k);
+                host.write(bytes().subarray(at, at + length));
+                total += length;
+            }
+            v.setUint32(written, total, true);
+            return success;
+        },
+        fd_read(fd, iovs, count, read) {
+            if (fd !== 0) {
+                return badDescriptor;
+            }
+            if (host.waitForInput()) {
+                return success;
+            }
+            const { input } = host;
+            const v = view();
+            let total = 0;
+            for (let k = 0; k < count && hasLine(input); ++k) {
+                const [at, length] = iovec(v, iovs, k);
+                const line = input.lines[input.first];
+                const taken = Math.min(length, line.length - input.offset);
+                bytes().set(line.subarray(input.offset, input.offset + taken), at);
+                total += taken;
+                input.offset += taken;
+                if (input.offset === line.length) {
+                    input.offset = 0;
+                    if (++input.first === input.lines.length) {
+                        input.lines = [];
+                        input.first = 0;
+                    }
+                    break;
+                }
+            }
+            v.setUint32(read, total, true);
+            return success;
+        },
+        proc_exit(code) {
+            throw new Exit(code);
+        },
+    };
+    return new Proxy(calls, { get: (target, name) => target[name] || (() => notImplemented) });
+}
+
+// What proc_exit throws, to leave the module with its exit status.
+function Exit(code) {
+    this.code = code;
+}
+
+// The page: the screen, which only grows, the line being typed after it,
+// and the controls.
+function page() {
+    const terminal = document.getElementById('terminal');
     const screen = document.getElementById('screen');
+    const line = document.getElementById('line');
     const status = document.getElementById('status');
+    const end = document.getElementById('end');
     const again = document.getElementById('again');
     const encoder = new TextEncoder();
-
-    // WASI's error numbers, file type and exit.
-    const success = 0, badDescriptor = 8, noSeek = 70, notSupported = 58;
-    const characterDevice = 2;
-    // Asyncify's states: the module is unwinding its stack to suspend, or rewinding it to resume.
+    // Asyncify's states: the module is unwinding its stack to suspend, or
+    // rewinding it to resume.
     const unwinding = 1, rewinding = 2;
-    class Exit {
-        constructor(code) { this.code = code; }
-    }
 
-    // The terminal: the text the program wrote and the echo of what was
-    // typed, then the line being edited, which the program has not been
-    // given yet.
-    let shown = '';
-    let line = '';
-    let input = [];       // lines sent to the program and not yet read, as bytes
-    let inputEnded = false;
+    let input = newInput();
     let wake = null;      // resumes a read that waits for a line
     let running = false;
 
-    function draw() {
-        screen.textContent = shown + line;
-        screen.classList.toggle('input', running);
-    }
-    function send(text, ended) {
+    // Appends text to the screen as a node of its own, which a screen
+    // reader announces once, and keeps the line being typed in view, once a
+    // frame. The text since the last line end is a span of its own, which
+    // becomes a block once a line end closes it: a browser then lays out
+    // only the last line again at each write, however long the screen.
+    let scrolling = false;
+    let open = null;
+    function show(text) {
         if (text) {
-            input.push(encoder.encode(text));
+            if (!open) {
+                open = document.createElement('span');
+                screen.append(open);
+            }
+            open.append(text);
+            if (text.endsWith('\n')) {
+                open.className = 'lines';
+                open = null;
+            }
+            if (!scrolling) {
+                scrolling = true;
+                requestAnimationFrame(() => {
+                    scrolling = false;
+                    line.scrollIntoView({ block: 'nearest' });
+                });
+            }
         }
-        inputEnded = inputEnded || ended;
+    }
+    function send(lines, ended) {
+        for (const text of lines) {
+            input.lines.push(encoder.encode(text));
+        }
+        input.ended = input.ended || ended;
         if (wake) {
             const resume = wake;
             wake = null;
             resume();
         }
     }
-    function type(key) {
-        if (key === 'Enter') {
-            shown += line + '\n';
-            const text = line + '\n';
-            line = '';
-            send(text, false);
-        } else if (key === 'Backspace') {
-            line = line.slice(0, -1);
-        } else if (key === 'EOF') {
-            // As a terminal does: Ctrl-D at the start of a line ends the
-            // input; after some text it sends that text without a line end.
-            shown += line;
-            const text = line;
-            line = '';
-            send(text, text === '');
-        } else {
-            line += key;
-        }
-        draw();
+    // The text control grows with a line that wraps.
+    function fit() {
+        line.style.height = 'auto';
+        line.style.height = `${line.scrollHeight}px`;
     }
-    document.addEventListener('keydown', (event) => {
-        if (!running || event.altKey || event.metaKey) {
-            return;
+    // Each complete line in the control (typed with Enter, or pasted) is
+    // echoed and sent, in order; what follows the last line end stays.
+    function take() {
+        const lines = line.value.split(/\r\n|\r|\n/);
+        if (lines.length > 1) {
+            line.value = lines.pop();
+            show(`${lines.join('\n')}\n`);
+            send(lines.map((text) => `${text}\n`), false);
         }
-        let key = null;
-        if (event.ctrlKey) {
-            key = event.key === 'd' || event.key === 'D' ? 'EOF' : null;
-        } else if (event.key === 'Enter' || event.key === 'Backspace' || event.key.length === 1) {
-            key = event.key;
-        }
-        if (key !== null) {
-            event.preventDefault();
-            type(key);
+        fit();
+    }
+    line.addEventListener('input', (event) => {
+        if (running && !event.isComposing) {
+            take();
         }
     });
-    document.addEventListener('paste', (event) => {
-        if (!running) {
-            return;
+    // A paste's text goes into the line at once, whatever its size, without
+    // the browser's editing, which takes seconds for a mebibyte.
+    line.addEventListener('paste', (event) => {
+        const text = event.clipboardData && event.clipboardData.getData('text/plain');
+        if (running && text) {
+            event.preventDefault();
+            line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
+            take();
         }
-        event.preventDefault();
-        for (const c of event.clipboardData.getData('text').replace(/\r\n?/g, '\n')) {
-            type(c === '\n' ? 'Enter' : c);
+    });
+    // As a terminal does: End input, or Ctrl-D, at the start of a line ends
+    // the input; after some text it sends that text without a line end.
+    function endInput() {
+        const text = line.value;
+        line.value = '';
+        fit();
+        show(text);
+        send(text ? [text] : [], text === '');
+    }
+    line.addEventListener('keydown', (event) => {
+        if (event.ctrlKey && !event.altKey && !event.metaKey && (event.key === 'd' || event.key === 'D')) {
+            event.preventDefault();
+            if (running) {
+                endInput();
+            }
+        }
+    });
+    end.addEventListener('click', () => {
+        endInput();
+        line.focus();
+    });
+    // A click or a tap anywhere on the terminal goes to the line, unless it
+    // selected some text.
+    terminal.addEventListener('click', () => {
+        if (running && document.getSelection().isCollapsed) {
+            line.focus();
         }
     });
 
-    // The WASI calls, on the memory of instance, whose exports and Asyncify
-    // region are set once it is made. Asyncify keeps the suspended call
-    // stack in that region: a page that the page adds at the top of memory
-    // before the module starts, above everything the module uses.
-    function wasi(instance) {
-        const view = () => new DataView(instance.exports.memory.buffer);
-        const bytes = () => new Uint8Array(instance.exports.memory.buffer);
-        const decoder = new TextDecoder();
-        const calls = {
-            args_sizes_get(count, size) {
-                view().setUint32(count, 0, true);
-                view().setUint32(size, 0, true);
-                return success;
-            },
-            args_get() { return success; },
-            environ_sizes_get(count, size) { return calls.args_sizes_get(count, size); },
-            environ_get() { return success; },
-            fd_fdstat_get(fd, stat) {
-                if (fd > 2) {
-                    return badDescriptor;
-                }
-                // A character device that cannot seek: a terminal.
-                const v = view();
-                v.setUint8(stat, characterDevice);
-                v.setUint16(stat + 2, 0, true);
-                v.setBigUint64(stat + 8, 0xffffffffn & ~0x24n, true); // all rights but seek and tell
-                v.setBigUint64(stat + 16, 0n, true);
-                return success;
-            },
-            fd_seek() { return noSeek; },
-            fd_close() { return success; },
-            fd_write(fd, iovs, count, written) {
-                if (fd !== 1 && fd !== 2) {
-                    return badDescriptor;
-                }
-                const v = view();
-                let total = 0;
-                for (let k = 0; k < count; ++k) {
-                    const at = v.getUint32(iovs + 8 * k, true), length = v.getUint32(iovs + 8 * k + 4, true);
-                    shown += decoder.decode(bytes().subarray(at, at + length), { stream: true });
-                    total += length;
-                }
-                v.setUint32(written, total, true);
-                draw();
-                return success;
-            },
-            fd_read(fd, iovs, count, read) {
-                if (fd !== 0) {
-                    return badDescriptor;
-                }
-                const { exports, data } = instance;
-                if (exports.asyncify_get_state() === rewinding) {
-                    exports.asyncify_stop_rewind();
-                } else if (input.length === 0 && !inputEnded) {
-                    // Nothing typed yet: suspend until a line is sent.
-                    view().setUint32(data, data + 8, true);
-                    view().setUint32(data + 4, data + 65536, true);
-                    exports.asyncify_start_unwind(data);
-                    return success;
-                }
-                const v = view();
-                let total = 0;
-                for (let k = 0; k < count && input.length > 0; ++k) {
-                    const at = v.getUint32(iovs + 8 * k, true), length = v.getUint32(iovs + 8 * k + 4, true);
-                    const next = input[0], taken = Math.min(length, next.length);
-                    bytes().set(next.subarray(0, taken), at);
-                    total += taken;
-                    if (taken === next.length) {
-                        input.shift();
-                    } else {
-                        input[0] = next.subarray(taken);
-                    }
-                }
-                v.setUint32(read, total, true);
-                return success;
-            },
-            proc_exit(code) { throw new Exit(code); },
-        };
-        return new Proxy(calls, { get: (target, name) => target[name] || (() => notSupported) });
+    function setRunning(now, message) {
+        running = now;
+        again.hidden = now;
+        // The focus moves before the line is disabled, so that it never
+        // falls back to the page's body.
+        (now ? line : again).disabled = false;
+        (now ? line : again).focus();
+        line.disabled = end.disabled = !now;
+        status.textContent = message;
     }
 
     // One run of the module, from a new instance, until it exits.
     async function run(compiled) {
-        shown = line = '';
-        input = [];
-        inputEnded = false;
-        running = true;
-        again.hidden = true;
-        status.textContent = 'Running: type each score and press Enter.';
-        draw();
-        screen.focus();
-        const state = { exports: null, data: 0 };
-        const instance = await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasi(state) });
-        state.exports = instance.exports;
-        state.data = instance.exports.memory.grow(1) * 65536;
+        screen.textContent = '';
+        open = null;
+        line.value = '';
+        input = newInput();
+        wake = null;
+        setRunning(true, 'Running: type each score and press Enter.');
+        const decoder = new TextDecoder();
+        let instance = null, data = 0;
+        const host = {
+            memory: () => instance.exports.memory.buffer,
+            get input() { return input; },
+            write: (bytes) => show(decoder.decode(bytes, { stream: true })),
+            waitForInput() {
+                const { exports } = instance;
+                if (exports.asyncify_get_state() === rewinding) {
+                    exports.asyncify_stop_rewind();
+                    return false;
+                }
+                if (hasLine(input) || input.ended) {
+                    return false;
+                }
+                // Asyncify's region: the page's own page of memory, above the module's.
+                const v = new DataView(exports.memory.buffer);
+                v.setUint32(data, data + 8, true);
+                v.setUint32(data + 4, data + 65536, true);
+                exports.asyncify_start_unwind(data);
+                return true;
+            },
+        };
+        instance = await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasiCalls(host) });
+        data = instance.exports.memory.grow(1) * 65536;
         let code = 0;
         for (;;) {
             try {
@@ -204,26 +294,43 @@
             }
             instance.exports.asyncify_stop_unwind();
             await new Promise((resolve) => { wake = resolve; });
-            instance.exports.asyncify_start_rewind(state.data);
+            instance.exports.asyncify_start_rewind(data);
         }
-        running = false;
-        draw();
-        status.textContent = `scores has ended, with exit status ${code}.`;
-        again.hidden = false;
+        show(decoder.decode());
+        return code;
     }
 
-    const module = fetch('scores.wasm')
-        .then((response) => {
-            if (!response.ok) {
-                throw new Error(`scores.wasm: ${response.status} ${response.statusText}`);
+    // Every way a run can end says so, and offers to run again.
+    function finish(message) {
+        setRunning(false, message);
+    }
+    let compiled = null;
+    async function start() {
+        try {
+            if (!compiled) {
+                const response = await fetch('scores.wasm');
+                if (!response.ok) {
+                    throw new Error(`scores.wasm: ${response.status} ${response.statusText}`);
+                }
+                compiled = await WebAssembly.compile(await response.arrayBuffer());
             }
-            return response.arrayBuffer();
-        })
-        .then((buffer) => WebAssembly.compile(buffer));
-    const start = () => module.then(run).catch((error) => {
-        running = false;
-        status.textContent = `scores could not run: ${error.message}`;
-    });
+        } catch (error) {
+            finish(`scores could not be loaded: ${error.message}`);
+            return;
+        }
+        try {
+            finish(`scores has ended, with exit status ${await run(compiled)}.`);
+        } catch (error) {
+            finish(`scores stopped with an error: ${error.message}`);
+        }
+    }
     again.addEventListener('click', start);
     start();
-})();
+}
+
+if (typeof document !== 'undefined') {
+    page();
+}
+if (typeof module !== 'undefined') {
+    module.exports = { wasiCalls, newInput };
+}

@@ -1,30 +1,42 @@
 // SPDX-License-Identifier: MIT
-// The web page in a real browser, as a person uses it: the page's folder is
+// The web page in real browsers, as people use it: the page's folder is
 // served by python3 -m http.server, with no special headers, from a folder
-// below the server's top (the page's URLs are relative), and every answer is
-// typed key by key at the prompt the program has written. The screen's text
-// is compared exactly, and so is the line that says the program has ended.
+// below the server's top (the page's URLs are relative). Each case types,
+// enters text as an input method does, pastes or presses the page's
+// controls at the prompts the program has written, and compares the whole
+// screen and the status line exactly. After every case the page must have
+// no animation, nothing to scroll sideways and the line being typed in
+// view; axe-core checks the page at the start, in the middle and at the end
+// of a session, with its rule for a contrast of 7:1 too.
 //
-// Usage: node page-test.mjs BROWSER EXECUTABLE PAGE-FOLDER MODULES [CASE...]
-//        node page-test.mjs --first-prompt EXECUTABLE PAGE-FOLDER MODULES
-//   BROWSER is chromium or firefox; MODULES the folder whose node_modules
-//   holds puppeteer-core (tests/browser/install). Without CASE, every case
-//   runs. --first-prompt loads the page three times in Chromium and prints
-//   the milliseconds from the load event to the first prompt on the screen,
-//   each time and their median.
+// Chromium and Firefox ESR are driven by puppeteer-core, WebKitGTK by its
+// WebKitWebDriver and MiniBrowser over W3C WebDriver (run it under
+// xvfb-run). Each engine starts once and runs the cases at a desktop's size;
+// Chromium and Firefox then again at a phone's, with touch.
+//
+// Usage: node page-test.mjs ENGINE EXECUTABLE PAGE-FOLDER MODULES [CASE...]
+//        node page-test.mjs --bench ENGINE EXECUTABLE PAGE-FOLDER MODULES
+//   ENGINE is chromium, firefox or webkit; EXECUTABLE the browser (for
+//   webkit, WebKitWebDriver); MODULES the folder whose node_modules hold
+//   puppeteer-core and axe-core (tests/browser/install). Without CASE, every
+//   case runs. --bench prints the milliseconds from the load event to the
+//   first prompt (the median of three loads), and from a paste of 1 MiB of
+//   digits on one line, and of 10,000 short lines, to the listing.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, symlinkSync, mkdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [mode, executable, pageFolder, modules, ...chosen] = process.argv.slice(2);
-if (!mode || !executable || !pageFolder || !modules) {
-    console.error('usage: page-test.mjs BROWSER|--first-prompt EXECUTABLE PAGE-FOLDER MODULES [CASE...]');
+const bench = process.argv[2] === '--bench';
+const [engine, executable, pageFolder, modules, ...chosen] = process.argv.slice(bench ? 3 : 2);
+if (!['chromium', 'firefox', 'webkit'].includes(engine) || !executable || !pageFolder || !modules) {
+    console.error('usage: page-test.mjs [--bench] chromium|firefox|webkit EXECUTABLE PAGE-FOLDER MODULES [CASE...]');
     process.exit(2);
 }
-const puppeteer = createRequire(join(resolve(modules), 'package.json'))('puppeteer-core');
+const require = createRequire(join(resolve(modules), 'package.json'));
+const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const tests = join(dirname(fileURLToPath(import.meta.url)), '..');
 
 // The sample, as tests/sample-answers and tests/sample-output hold it, and as
@@ -37,46 +49,99 @@ const listing = (scores) => {
     const rule = '------------\n';
     return rule + scores.map((s) => `${String(s).padStart(12)}\n`).join('') + rule;
 };
+// The screen of a session: the text after each prompt (its answer's echo),
+// then the listing.
+const session = (echoes, scores) => header + echoes.map((echo, k) => prompt(k + 1) + echo).join('') + listing(scores);
 const sampleSession = answers.reduce((text, answer, k) => text.replace(prompt(k + 1), `${prompt(k + 1)}${answer}\n`), piped);
 const ended = 'scores has ended, with exit status 0.';
+const mebibyte = '9'.repeat(1 << 20);
 
-// Each case: what is typed at each prompt, in order ('^D' is Ctrl-D, '\b'
-// Backspace, '\n' Enter), and the whole screen at the end. A step waits for
-// the prompt of its number before it types.
+// Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
+// that number at the screen's end (0: do not wait), then type TEXT key by key
+// ('\n' Enter, '\b' Backspace, '^D' Ctrl-D), enter it as an input method does
+// (ime: no key events), paste it, or click or tap a control; then the whole
+// screen and status line. phone: the case runs at a phone's size too.
 const cases = {
-    sample: {
-        steps: answers.map((answer, k) => [k + 1, `${answer}\n`]),
-        screen: sampleSession,
-    },
-    word: {
-        steps: [[1, 'abc\n']],
-        screen: `${header}${prompt(1)}abc\n${prompt(2)}${prompt(3)}${prompt(4)}${listing([0, 0, 0, 0])}`,
-    },
-    'ctrl-d': {
-        steps: [[1, '90\n'], [2, '^D']],
-        screen: `${header}${prompt(1)}90\n${prompt(2)}${prompt(3)}${prompt(4)}${listing([90, 0, 0, 0])}`,
-    },
+    sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
+    word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n', '', '', ''], [0, 0, 0, 0]) },
+    'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '^D']], screen: session(['90\n', '', '', ''], [90, 0, 0, 0]) },
     backspace: {
-        steps: [[1, '95\b0\n'], [2, '7\b\b-75\n'], [3, '3\n'], [4, '100\n']],
-        screen: `${header}${prompt(1)}90\n${prompt(2)}-75\n${prompt(3)}3\n${prompt(4)}100\n${listing([90, -75, 3, 100])}`,
+        steps: [[1, 'type', '95\b0\n'], [2, 'type', '7\b\b-75\n'], [3, 'type', '3\n'], [4, 'type', '100\n']],
+        screen: session(['90\n', '-75\n', '3\n', '100\n'], [90, -75, 3, 100]),
     },
     'two-on-a-line': {
-        steps: [[1, '90 75\n'], [3, '-3   100\n']],
-        screen: `${header}${prompt(1)}90 75\n${prompt(2)}${prompt(3)}-3   100\n${prompt(4)}${listing([90, 75, -3, 100])}`,
+        steps: [[1, 'type', '90 75\n'], [3, 'type', '-3   100\n']],
+        screen: session(['90 75\n', '', '-3   100\n', ''], [90, 75, -3, 100]),
     },
+    // é, an Arabic-Indic three and an emoji are not digits: each is echoed
+    // whole and ends the reading, as in the native program.
+    'input-method': {
+        steps: [[1, 'ime', '90'], [1, 'type', '\n'], [2, 'ime', 'é'], [2, 'type', '\n']],
+        screen: session(['90\n', 'é\n', '', ''], [90, 0, 0, 0]),
+    },
+    'arabic-indic-digit': { steps: [[1, 'ime', '٣\n']], screen: session(['٣\n', '', '', ''], [0, 0, 0, 0]) },
+    // Backspace takes the whole emoji: half of one would reach the program
+    // as EF BF BD before the 5.
+    'backspace-emoji': {
+        steps: [[1, 'ime', '😀'], [1, 'type', '\b5\n'], [2, 'ime', '😀\n']],
+        screen: session(['5\n', '😀\n', '', ''], [5, 0, 0, 0]),
+    },
+    // A paste sends each complete line; the rest stays in the line.
+    paste: {
+        steps: [[1, 'paste', '90\n75\n-3\n10'], [4, 'type', '0\n']],
+        screen: `${header}${prompt(1)}90\n75\n-3\n${prompt(2)}${prompt(3)}${prompt(4)}100\n${listing([90, 75, -3, 100])}`,
+    },
+    'paste-mebibyte': {
+        steps: [[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]],
+        screen: `${header}${prompt(1)}${mebibyte}\n75\n-3\n100\n${prompt(2)}${prompt(3)}${prompt(4)}${listing([2147483647, 75, -3, 100])}`,
+    },
+    'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session(['', '', '', ''], [0, 0, 0, 0]) },
+    // After text, End input sends it without a line end; the next one, at
+    // the start of the line, ends the input.
+    'end-input-after-text': {
+        phone: true,
+        steps: [[1, 'type', '42'], [1, 'click', '#end'], [0, 'click', '#end']],
+        screen: session(['42', '', '', ''], [42, 0, 0, 0]),
+    },
+    // Empty lines answer nothing: the screen grows and the line must stay in view.
+    'long-session': {
+        phone: true,
+        steps: [[1, 'paste', '\n'.repeat(300)], [0, 'check-in-view'], [0, 'type', '^D']],
+        screen: session(['\n'.repeat(300), '', '', ''], [0, 0, 0, 0]),
+    },
+    // A tap on the terminal, away from the line, goes to the line.
+    tap: {
+        phone: true,
+        steps: [[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']],
+        screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
+    },
+    // When the program ends, Run again has the focus: Enter starts it again.
     'run-again': {
-        steps: [[1, '^D']],
-        screen: `${header}${prompt(1)}${prompt(2)}${prompt(3)}${prompt(4)}${listing([0, 0, 0, 0])}`,
-        again: { steps: [[1, '1 2 3 4\n']], screen: `${header}${prompt(1)}1 2 3 4\n${prompt(2)}${prompt(3)}${prompt(4)}${listing([1, 2, 3, 4])}` },
+        steps: [[1, 'type', '^D'], [0, 'wait-end'], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']],
+        screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
     },
+    // A module that cannot be loaded, or traps, says so and offers Run again.
+    'missing-module': { folder: 'missing', steps: [], status: /^scores could not be loaded: scores\.wasm: 404/, screen: '' },
+    trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: ./, screen: '' },
 };
 
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top.
+// below its top, and beside it two broken copies: one without the module,
+// one whose module traps at once.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
+    for (const folder of ['missing', 'trap']) {
+        mkdirSync(join(top, folder));
+        for (const file of ['index.html', 'scores.css', 'scores.js']) {
+            copyFileSync(join(pageFolder, file), join(top, folder, file));
+        }
+    }
+    // (module (memory (export "memory") 1) (func (export "_start") unreachable))
+    writeFileSync(join(top, 'trap', 'scores.wasm'), Buffer.from(
+        '0061736d01000000010401600000030201000503010001071302066d656d6f727902' +
+        '00065f737461727400000a05010300000b', 'hex'));
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'],
     });
@@ -91,15 +156,40 @@ async function serve() {
         });
         server.on('exit', () => fail(new Error('python3 -m http.server did not start')));
     });
-    return { url: `http://127.0.0.1:${port}/any/folder/`, stop: () => { server.kill(); rmSync(top, { recursive: true }); } };
+    return {
+        url: (folder = 'any/folder') => `http://127.0.0.1:${port}/${folder}/`,
+        stop: () => { server.kill(); rmSync(top, { recursive: true }); },
+    };
 }
 
-// Debian's browsers, headless, with a profile of their own in a new folder:
-// the network is closed, so nothing may call out.
-async function launch(browser) {
+// An expression that waits in the page until fn(...args) holds, looking
+// every 5 ms, for at most 20 s. puppeteer's own wait makes its function with
+// Function(), which the page's Content-Security-Policy forbids in Firefox
+// ESR 140.
+const until = (fn, args) => `new Promise((done, fail) => {
+    const end = performance.now() + 20000;
+    const check = () => {
+        if ((${fn}).apply(null, ${JSON.stringify(args)})) {
+            done(true);
+        } else if (performance.now() > end) {
+            fail(new Error('waited 20 s for ' + ${JSON.stringify(String(fn))}));
+        } else {
+            setTimeout(check, 5);
+        }
+    };
+    check();
+})`;
+
+const desktop = { width: 1280, height: 800 };
+const phone = { width: 390, height: 844, touch: true };
+
+// Chromium and Firefox through puppeteer-core, headless, each with a new
+// empty profile; the network is closed, so nothing may call out.
+async function puppeteerBrowser() {
+    const puppeteer = require('puppeteer-core');
     const profile = mkdtempSync(join(tmpdir(), 'scores-browser-'));
     const options = { executablePath: executable, headless: true, userDataDir: profile };
-    if (browser === 'chromium') {
+    if (engine === 'chromium') {
         options.args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
             '--disable-component-update', '--disable-sync'];
         // Chromium's sandbox cannot start as root.
@@ -109,111 +199,322 @@ async function launch(browser) {
     } else {
         options.browser = 'firefox';
     }
-    const instance = await puppeteer.launch(options);
-    return { instance, close: async () => { await instance.close(); rmSync(profile, { recursive: true, force: true }); } };
+    const browser = await puppeteer.launch(options);
+    // A new tab: keys pressed in Firefox's first one never activate a button.
+    const page = await browser.newPage();
+    const keys = { '\n': 'Enter', '\b': 'Backspace' };
+    return {
+        open: (url) => page.goto(url, { waitUntil: 'load' }),
+        run: (fn, ...args) => page.evaluate(fn, ...args),
+        waitFor: (fn, ...args) => page.evaluate(until(fn, args)),
+        async type(text) {
+            for (let k = 0; k < text.length; ++k) {
+                if (text.startsWith('^D', k)) {
+                    await page.keyboard.down('Control');
+                    await page.keyboard.press('d');
+                    await page.keyboard.up('Control');
+                    ++k;
+                } else {
+                    await page.keyboard.press(keys[text[k]] ?? text[k]);
+                }
+            }
+        },
+        // Chromium's own input method entry (CDP's Input.insertText); in
+        // Firefox, the editing command an input method's text takes.
+        async ime(text) {
+            if (engine === 'chromium') {
+                await page.keyboard.sendCharacter(text);
+            } else {
+                await page.evaluate((t) => document.execCommand('insertText', false, t), text);
+            }
+        },
+        click: (selector) => page.click(selector),
+        async tap(selector) {
+            const box = await (await page.$(selector)).boundingBox();
+            await page.touchscreen.tap(box.x + 5, box.y + 5);
+        },
+        async size(viewport) {
+            // Firefox ESR 140 sets the size but has no screen orientation to set with it.
+            await page.setViewport({ width: viewport.width, height: viewport.height,
+                hasTouch: Boolean(viewport.touch), isMobile: engine === 'chromium' && Boolean(viewport.touch) })
+                .catch((error) => {
+                    if (!/unknown command emulation\.setScreenOrientationOverride/.test(error.message)) {
+                        throw error;
+                    }
+                });
+        },
+        beforeLoad: (fn, ...args) => page.evaluateOnNewDocument(fn, ...args),
+        close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); },
+    };
 }
 
-const screenText = (page) => page.$eval('#screen', (screen) => screen.textContent);
-const statusText = (page) => page.$eval('#status', (status) => status.textContent);
+// WebKitGTK: WebKitWebDriver on a free port, starting Debian's MiniBrowser
+// in its automation mode, spoken to with node's fetch.
+async function webDriverBrowser() {
+    // Debian keeps it in the architecture's library folder.
+    const minibrowser = readdirSync('/usr/lib').map((folder) => join('/usr/lib', folder, 'webkit2gtk-4.1', 'MiniBrowser'))
+        .find((path) => existsSync(path));
+    if (!minibrowser) {
+        throw new Error('no MiniBrowser in /usr/lib/*/webkit2gtk-4.1');
+    }
+    const port = 20000 + Math.floor(Math.random() * 20000);
+    const driver = spawn(executable, [`--port=${port}`], { stdio: 'ignore' });
+    const base = `http://127.0.0.1:${port}`;
+    async function call(method, path, body) {
+        const response = await fetch(base + path, {
+            method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
+        });
+        const reply = await response.json();
+        if (!response.ok) {
+            throw new Error(`WebDriver ${path}: ${reply.value?.message ?? response.status}`);
+        }
+        return reply.value;
+    }
+    let session = null;
+    for (let tries = 0; !session; ++tries) {
+        try {
+            session = await call('POST', '/session', { capabilities: { alwaysMatch: {
+                'webkitgtk:browserOptions': { binary: minibrowser, args: ['--automation'] } } } });
+        } catch (error) {
+            if (tries === 50 || !/fetch failed/.test(error.message)) {
+                driver.kill();
+                throw error;
+            }
+            await new Promise((done) => { setTimeout(done, 100); });
+        }
+    }
+    const at = `/session/${session.sessionId}`;
+    const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
+        script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
+    const keys = { '\n': '\uE007', '\b': '\uE003' };
+    const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
+    return {
+        open: (url) => call('POST', `${at}/url`, { url }),
+        run,
+        waitFor: (fn, ...args) => run(until(fn, args)),
+        async type(text) {
+            const actions = [];
+            for (let k = 0; k < text.length; ++k) {
+                if (text.startsWith('^D', k)) {
+                    actions.push({ type: 'keyDown', value: '\uE009' }, { type: 'keyDown', value: 'd' },
+                        { type: 'keyUp', value: 'd' }, { type: 'keyUp', value: '\uE009' });
+                    ++k;
+                } else {
+                    const key = keys[text[k]] ?? text[k];
+                    actions.push({ type: 'keyDown', value: key }, { type: 'keyUp', value: key });
+                }
+            }
+            await call('POST', `${at}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions }] });
+        },
+        ime: (text) => run((t) => document.execCommand('insertText', false, t), text),
+        click: async (selector) => call('POST', `${at}/element/${await element(selector)}/click`, {}),
+        tap: () => { throw new Error('no touch in WebKitWebDriver'); },
+        size: (viewport) => call('POST', `${at}/window/rect`, { width: viewport.width, height: viewport.height }),
+        close: async () => { await call('DELETE', at).catch(() => {}); driver.kill(); },
+    };
+}
 
-async function play(page, steps) {
-    for (const [number, keys] of steps) {
-        await page.waitForFunction((p) => document.getElementById('screen').textContent.endsWith(p),
-            { timeout: 10000 }, prompt(number));
-        for (let k = 0; k < keys.length; ++k) {
-            if (keys.startsWith('^D', k)) {
-                await page.keyboard.down('Control');
-                await page.keyboard.press('d');
-                await page.keyboard.up('Control');
-                ++k;
-            } else if (keys[k] === '\n') {
-                await page.keyboard.press('Enter');
-            } else if (keys[k] === '\b') {
-                await page.keyboard.press('Backspace');
-            } else {
-                await page.keyboard.type(keys[k]);
+// In the page: the screen's text, the status, and what must hold of any
+// screen.
+const state = () => {
+    return {
+        screen: document.getElementById('screen').textContent,
+        status: document.getElementById('status').textContent,
+        animations: document.getAnimations().length,
+        sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+        again: !document.getElementById('again').hidden && document.activeElement === document.getElementById('again'),
+    };
+};
+const endsWith = (text) => document.getElementById('screen').textContent.endsWith(text) &&
+    !document.getElementById('line').disabled;
+// A paste as the browser makes one, with the text on a clipboard of its own,
+// at the line, at the time kept in pasteStart. Firefox hands a page's own
+// paste event an empty clipboard, so there the text goes in as the editing
+// command inserts it, as a paste the page did not take would.
+const paste = (text) => {
+    window.pasteStart = performance.now();
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', text);
+    const line = document.getElementById('line');
+    if (line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true, cancelable: true }))) {
+        line.focus();
+        document.execCommand('insertText', false, text);
+    }
+};
+const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
+
+async function axe(browser, when) {
+    const found = await browser.run(`(() => { ${axeSource}; return axe.run(document, { resultTypes: ['violations'],
+        rules: { 'color-contrast-enhanced': { enabled: true } } })
+        .then((r) => r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))); })()`);
+    if (found.length > 0) {
+        throw new Error(`axe-core, ${when}: ${found.join('; ')}`);
+    }
+}
+
+async function play(browser, steps, name) {
+    for (const [number, action, text] of steps) {
+        if (number > 0) {
+            await browser.waitFor(endsWith, prompt(number));
+        }
+        if (name === 'sample' && number === 3 && action === 'type') {
+            await axe(browser, 'in the middle');
+            // The focus shows: the terminal's border, while the line has it.
+            if (!(await browser.run(() => document.activeElement.id === 'line' &&
+                getComputedStyle(document.getElementById('terminal')).borderTopColor !== 'rgba(0, 0, 0, 0)'))) {
+                throw new Error('the line has not the focus, or the terminal does not show it');
+            }
+        }
+        if (action === 'type') {
+            await browser.type(text);
+        } else if (action === 'ime') {
+            await browser.ime(text);
+        } else if (action === 'paste') {
+            await browser.run(paste, text);
+        } else if (action === 'click' || action === 'tap') {
+            await browser[action](text);
+        } else if (action === 'blur') {
+            await browser.run(() => document.activeElement.blur());
+        } else if (action === 'wait-end') {
+            await browser.waitFor(statusIs, ended);
+        } else if (action === 'check-in-view') {
+            // After the next frame, when the page keeps it in view.
+            const inView = await browser.run(async () => {
+                await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+                const box = document.getElementById('line').getBoundingClientRect();
+                return box.top >= -1 && box.bottom <= window.innerHeight + 1;
+            });
+            if (!inView) {
+                throw new Error('the line being typed is out of view');
             }
         }
     }
-    await page.waitForFunction((e) => document.getElementById('status').textContent === e, { timeout: 10000 }, ended);
 }
 
-async function check(page, name, want) {
-    const [screen, status] = [await screenText(page), await statusText(page)];
-    if (screen !== want.screen || status !== ended) {
-        throw new Error(`${name}: the screen is\n${JSON.stringify(screen)}\nand should be\n${JSON.stringify(want.screen)}\n` +
-            `the status is ${JSON.stringify(status)}`);
+async function runCase(browser, server, name, viewport) {
+    const want = cases[name];
+    await browser.open(server.url(want.folder));
+    if (want.axe) {
+        await browser.waitFor(endsWith, prompt(1));
+        await axe(browser, 'at the start');
+    }
+    await play(browser, want.steps, name);
+    await browser.waitFor(statusIs, want.status ? 'scores ' : ended);
+    const got = await browser.run(state);
+    const problems = [];
+    if (got.screen !== want.screen) {
+        const at = [...got.screen].findIndex((c, k) => c !== [...want.screen][k]);
+        problems.push(`the screen differs at character ${at}: ${JSON.stringify(got.screen.slice(Math.max(0, at - 40), at + 40))} ` +
+            `should be ${JSON.stringify(want.screen.slice(Math.max(0, at - 40), at + 40))}`);
+    }
+    if (want.status ? !want.status.test(got.status) : got.status !== ended) {
+        problems.push(`the status is ${JSON.stringify(got.status)}`);
+    }
+    if (!got.again) {
+        problems.push('Run again is not shown with the focus');
+    }
+    if (got.animations > 0 || got.sideways) {
+        problems.push(`${got.animations} animations; sideways scroll ${got.sideways} at ${viewport.width} px`);
+    }
+    if (problems.length > 0) {
+        throw new Error(problems.join('; '));
+    }
+    if (want.axe) {
+        await axe(browser, 'at the end');
     }
 }
 
-async function runCases(browser) {
+const start = () => (engine === 'webkit' ? webDriverBrowser() : puppeteerBrowser());
+
+async function runCases() {
     const names = chosen.length > 0 ? chosen : Object.keys(cases);
+    const unknown = names.filter((name) => !cases[name]);
+    if (unknown.length > 0) {
+        throw new Error(`no case ${unknown.join(', ')}; the cases are ${Object.keys(cases).join(', ')}`);
+    }
     const server = await serve();
-    const { instance, close } = await launch(browser);
+    const browser = await start();
     let passed = 0, failed = 0;
     try {
-        const page = await instance.newPage();
-        for (const name of names) {
-            const want = cases[name];
-            try {
-                if (!want) {
-                    throw new Error(`no case ${name}; the cases are ${Object.keys(cases).join(', ')}`);
+        // WebKitWebDriver offers no touch and no phone's viewport.
+        for (const [label, viewport] of engine === 'webkit' ? [['desktop', desktop]] : [['desktop', desktop], ['phone', phone]]) {
+            await browser.size(viewport);
+            for (const name of names.filter((n) => (label === 'phone' ? cases[n].phone : n !== 'tap'))) {
+                try {
+                    await runCase(browser, server, name, viewport);
+                    console.log(`ok ${engine} ${label} ${name}`);
+                    ++passed;
+                } catch (error) {
+                    console.log(`FAILED ${engine} ${label} ${name}: ${error.message}`);
+                    ++failed;
                 }
-                await page.goto(server.url, { waitUntil: 'load' });
-                await play(page, want.steps);
-                await check(page, name, want);
-                if (want.again) {
-                    await page.click('#again');
-                    await play(page, want.again.steps);
-                    await check(page, `${name}, run again`, want.again);
-                }
-                console.log(`ok ${browser} ${name}`);
-                ++passed;
-            } catch (error) {
-                console.log(`FAILED ${browser} ${name}: ${error.message}`);
-                ++failed;
             }
         }
     } finally {
-        await close();
+        await browser.close();
         server.stop();
     }
     console.log(`${passed} passed, ${failed} failed`);
     return failed === 0;
 }
 
-// The first prompt's delay after the load event, read in the page from a
-// watcher that the test adds before the page's own script runs.
-async function firstPrompt() {
+// The benchmark's figures, each read in the page with performance.now().
+async function runBench() {
     const server = await serve();
-    const { instance, close } = await launch('chromium');
-    const delays = [];
+    const browser = await start();
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
     try {
-        for (let run = 0; run < 3; ++run) {
-            const page = await instance.newPage();
-            await page.evaluateOnNewDocument((p) => {
-                new MutationObserver((records, observer) => {
-                    const screen = document.getElementById('screen');
-                    if (screen && screen.textContent.endsWith(p)) {
-                        window.firstPromptAt = performance.now();
-                        observer.disconnect();
-                    }
-                }).observe(document, { subtree: true, childList: true, characterData: true });
-            }, prompt(1));
-            await page.goto(`${server.url}?run=${run}`, { waitUntil: 'load' });
-            await page.waitForFunction(() => window.firstPromptAt !== undefined, { timeout: 10000 });
-            delays.push(await page.evaluate(() =>
+        await browser.size(desktop);
+        // The first prompt, read by a watcher added before the page's own
+        // script, where the driver can add one (not WebDriver's).
+        const firsts = [];
+        for (let run = 0; run < 3 && browser.beforeLoad; ++run) {
+            if (run === 0) {
+                await browser.beforeLoad((p) => {
+                    new MutationObserver((records, observer) => {
+                        const screen = document.getElementById('screen');
+                        if (screen && screen.textContent.endsWith(p)) {
+                            window.firstPromptAt = performance.now();
+                            observer.disconnect();
+                        }
+                    }).observe(document, { subtree: true, childList: true, characterData: true });
+                }, prompt(1));
+            }
+            await browser.open(`${server.url()}?run=${run}`);
+            await browser.waitFor(() => window.firstPromptAt !== undefined);
+            firsts.push(await browser.run(() =>
                 window.firstPromptAt - performance.getEntriesByType('navigation')[0].loadEventStart));
-            await page.close();
+        }
+        const pasted = async (text) => {
+            await browser.open(server.url());
+            await browser.waitFor(endsWith, prompt(1));
+            await browser.run(paste, text);
+            await browser.waitFor(statusIs, ended);
+            // The listing is laid out, as it is before it shows. Chromium
+            // also tells the script heap's size, after a paste and at load.
+            return browser.run(() => [document.body.offsetHeight && performance.now() - window.pasteStart,
+                performance.memory ? performance.memory.usedJSHeapSize : null]);
+        };
+        const lines = Array.from({ length: 10000 }, (_, k) => `${k % 100}\n`).join('');
+        if (firsts.length > 0) {
+            console.log(`first-prompt ${median(firsts).toFixed(1)}`);
+        }
+        const [, loaded] = await browser.run(() => [0, performance.memory ? performance.memory.usedJSHeapSize : null]);
+        const [mebibyteTime, heap] = await pasted(`${mebibyte}\n1\n2\n3\n`);
+        console.log(`paste-mebibyte ${mebibyteTime.toFixed(0)}`);
+        console.log(`paste-lines ${(await pasted(lines))[0].toFixed(0)}`);
+        if (heap !== null) {
+            console.log(`heap-growth ${((heap - loaded) / 1048576).toFixed(1)}`);
         }
     } finally {
-        await close();
+        await browser.close();
         server.stop();
     }
-    const median = [...delays].sort((a, b) => a - b)[1];
-    console.log(`first prompt after the load event: ${delays.map((d) => d.toFixed(1)).join(', ')} ms; median ${median.toFixed(1)} ms`);
     return true;
 }
 
-const ok = await (mode === '--first-prompt' ? firstPrompt() : runCases(mode));
+const ok = await (bench ? runBench() : runCases()).catch((error) => {
+    console.log(`FAILED ${engine}: ${error.message}`);
+    return false;
+});
 process.exitCode = ok ? 0 : 1;
