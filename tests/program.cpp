@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -489,9 +491,35 @@ Calls tracedCalls(const std::string &log) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
     Calls calls;
-    // Each call starts a line "PID NAME(FD, ...", also one that strace
-    // finishes later on a "<... NAME resumed>" line.
+    // A write that wrote nothing is none of the output: node's WASI writes
+    // an empty buffer after every write the module asks of it.
+    const auto count = [&](const std::string &call, const std::string &fd,
+                           const std::string &line) {
+        // What the call returned: the number after the line's last " = ".
+        const std::size_t equals = line.rfind(" = ");
+        const long result =
+            equals == std::string::npos ? -1 : std::strtol(line.c_str() + equals + 3, nullptr, 10);
+        if (fd == "0" && isOneOf(call, reads)) {
+            ++calls.readsOfStandardInput;
+        } else if (fd == "1" && isOneOf(call, writes) && result != 0) {
+            ++calls.writesToStandardOutput;
+        }
+    };
+    // Each call is a line "PID NAME(FD, ...) = RESULT", or a line "PID
+    // NAME(FD, ... <unfinished ...>" that a later "PID <... NAME resumed>
+    // ...) = RESULT" line of the same process finishes.
+    std::map<std::string, std::pair<std::string, std::string>> unfinished;
     for (std::string line; std::getline(trace, line);) {
+        const std::string pid = line.substr(0, line.find(' '));
+        if (line.find("<... ") != std::string::npos &&
+            line.find(" resumed>") != std::string::npos) {
+            const auto started = unfinished.find(pid);
+            if (started != unfinished.end()) {
+                count(started->second.first, started->second.second, line);
+                unfinished.erase(started);
+            }
+            continue;
+        }
         const std::size_t name = line.find_first_not_of("0123456789 ");
         const std::size_t open = line.find('(');
         if (name == std::string::npos || open == std::string::npos || open < name) {
@@ -499,10 +527,10 @@ Calls tracedCalls(const std::string &log) {
         }
         const std::string call = line.substr(name, open - name);
         const std::string fd = line.substr(open + 1, line.find(',', open) - open - 1);
-        if (fd == "0" && isOneOf(call, reads)) {
-            ++calls.readsOfStandardInput;
-        } else if (fd == "1" && isOneOf(call, writes)) {
-            ++calls.writesToStandardOutput;
+        if (line.find("<unfinished ...>") != std::string::npos) {
+            unfinished[pid] = {call, fd};
+        } else {
+            count(call, fd, line);
         }
     }
     return calls;

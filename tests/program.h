@@ -165,7 +165,7 @@ struct Calls {
 
 // The calls that read standard input and write standard output in the trace
 // in log, whichever of read, readv, write, writev and their kin the C library
-// makes them with. Removes the log.
+// makes them with; a write that wrote nothing is not counted. Removes the log.
 Calls tracedCalls(const std::string &log);
 
 // A file of the given text, named for the test; removed with the object.
