@@ -9,27 +9,36 @@
 set_target_properties(scores PROPERTIES SUFFIX .wasm)
 find_program(WASM_OPT_EXECUTABLE NAMES wasm-opt REQUIRED)
 set(web_dir ${PROJECT_BINARY_DIR}/web)
+set(page_module ${PROJECT_BINARY_DIR}/scores-page.wasm)
 # Only the functions on the way from _start to the read are instrumented;
 # the rest (printf) stay as they are, which keeps the module small. The
 # stream's read function is the one indirect call on that way, made from
 # __uflow; other indirect calls never reach a read. main is named as each
 # C library starts it (__original_main, __main_void).
 set(read_path "_start*,*main*,readScores*,getc_unlocked,__uflow")
-add_custom_command(OUTPUT ${web_dir}/scores.wasm
+add_custom_command(OUTPUT ${page_module}
     COMMAND ${WASM_OPT_EXECUTABLE} $<TARGET_FILE:scores> --asyncify
             --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
             --pass-arg=asyncify-ignore-indirect --pass-arg=asyncify-addlist@${read_path}
-            -O2 --strip-debug --strip-producers -o ${web_dir}/scores.wasm
+            -O2 --strip-debug --strip-producers -o ${page_module}
     # Made again when this file's flags change.
     DEPENDS scores ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Transforming the module for the web page"
     VERBATIM)
-set(SCORES_WEB_FILES ${web_dir}/scores.wasm)
+# The page loads the module as a script that holds its bytes, which works
+# from a file:// URL too, where a fetch of the .wasm is refused.
+add_custom_command(OUTPUT ${web_dir}/scores-module.js
+    COMMAND ${CMAKE_COMMAND} -DMODULE=${page_module} -DSCRIPT=${web_dir}/scores-module.js
+            -P ${PROJECT_SOURCE_DIR}/cmake/WebModuleScript.cmake
+    DEPENDS ${page_module} ${PROJECT_SOURCE_DIR}/cmake/WebModuleScript.cmake
+    COMMENT "Writing the page's module as a script"
+    VERBATIM)
+set(SCORES_WEB_FILES ${web_dir}/scores-module.js)
 foreach(file IN ITEMS index.html scores.css scores.js)
     configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${web_dir}/${file} COPYONLY)
     list(APPEND SCORES_WEB_FILES ${web_dir}/${file})
 endforeach()
-add_custom_target(web ALL DEPENDS ${web_dir}/scores.wasm)
+add_custom_target(web ALL DEPENDS ${web_dir}/scores-module.js)
 
 # The page's tests: its WASI layer under node, and the page in Debian's
 # Chromium, Firefox ESR and WebKitGTK (WebKitWebDriver and its MiniBrowser,

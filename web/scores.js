@@ -118,6 +118,27 @@ function Exit(code) {
     this.code = code;
 }
 
+// The module, compiled from the bytes that scores-module.js holds (made from
+// the program at build time) in scope.scoresModule. A script beside the page
+// loads from a file:// URL in every engine, where a fetch of the .wasm is
+// refused. Each failure says what a person can do about it.
+function loadModule(scope) {
+    if (typeof scope.WebAssembly !== 'object') {
+        return Promise.reject(new Error('this browser runs no WebAssembly, which the program is made of. ' +
+            'Turn WebAssembly on in its settings (a strict security mode may turn it off), or open the page in another browser.'));
+    }
+    const text = scope.scoresModule;
+    if (typeof text !== 'string') {
+        return Promise.reject(new Error('scores-module.js, which holds the program, did not load. ' +
+            'Keep it in the folder of index.html, as the download has it.'));
+    }
+    const bytes = new Uint8Array(text.length / 2);
+    for (let k = 0; k < bytes.length; ++k) {
+        bytes[k] = parseInt(text.substr(2 * k, 2), 16);
+    }
+    return scope.WebAssembly.compile(bytes);
+}
+
 // The page: the screen, which only grows, the line being typed after it,
 // and the controls.
 function page() {
@@ -158,11 +179,42 @@ function page() {
                 scrolling = true;
                 requestAnimationFrame(() => {
                     scrolling = false;
+                    place();
                     line.scrollIntoView({ block: 'nearest' });
                 });
             }
         }
     }
+    // The line continues the screen's last row, as at a terminal: the text
+    // control moves up onto that row and indents its first line past the
+    // text there (the prompt); its later lines start at the left edge. With
+    // no text on the last row, or no room left on it, the line starts a row
+    // of its own. The bar below keeps the line's place in view free.
+    const bar = document.getElementById('bar');
+    function place() {
+        const edge = screen.getBoundingClientRect();
+        const text = open && open.lastChild;
+        let indent = 0, shift = 0;
+        if (text && text.length > 0) {
+            const last = document.createRange();
+            last.setStart(text, text.length - 1);
+            last.setEnd(text, text.length);
+            const rects = last.getClientRects();
+            const row = rects[rects.length - 1];
+            if (row && row.right + row.width <= edge.right) {
+                const rowHeight = parseFloat(getComputedStyle(line).lineHeight);
+                indent = row.right - edge.left;
+                shift = row.top - (rowHeight - row.height) / 2 - edge.bottom;
+            }
+        }
+        line.style.textIndent = `${indent}px`;
+        line.style.marginTop = `${shift}px`;
+        document.documentElement.style.scrollPaddingBottom = `${bar.offsetHeight}px`;
+    }
+    // A change of width, zoom or text size wraps the screen anew.
+    const resized = new ResizeObserver(place);
+    resized.observe(screen);
+    resized.observe(bar);
     function send(lines, ended) {
         for (const text of lines) {
             input.lines.push(encoder.encode(text));
@@ -308,11 +360,8 @@ function page() {
     async function start() {
         try {
             if (!compiled) {
-                const response = await fetch('scores.wasm');
-                if (!response.ok) {
-                    throw new Error(`scores.wasm: ${response.status} ${response.statusText}`);
-                }
-                compiled = await WebAssembly.compile(await response.arrayBuffer());
+                status.textContent = 'Loading…';
+                compiled = await loadModule(window);
             }
         } catch (error) {
             finish(`scores could not be loaded: ${error.message}`);

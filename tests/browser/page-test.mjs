@@ -27,7 +27,7 @@ import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFile
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const bench = process.argv[2] === '--bench';
 const [engine, executable, pageFolder, modules, ...chosen] = process.argv.slice(bench ? 3 : 2);
@@ -120,28 +120,48 @@ const cases = {
         steps: [[1, 'type', '^D'], [0, 'wait-end'], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']],
         screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
     },
-    // A module that cannot be loaded, or traps, says so and offers Run again.
-    'missing-module': { folder: 'missing', steps: [], status: /^scores could not be loaded: scores\.wasm: 404/, screen: '' },
+    // The page opened from its folder, as a file.
+    'from-a-file': { file: true, steps: [[1, 'type', '1 2 3 4\n']], screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]) },
+    // The answer is typed on its prompt's row, at every width and with
+    // large text, where the prompt itself wraps on a phone.
+    'answer-row': {
+        phone: true, narrow: true,
+        steps: [[1, 'type', '9'], [1, 'check-row'], [1, 'text-size', '200%'], [1, 'check-row'], [1, 'type', '5\n'],
+            [2, 'type', '^D']],
+        screen: session(['95\n', '', '', ''], [95, 0, 0, 0]),
+    },
+    // In forced colours the focus still shows (Chromium alone can ask for them).
+    'forced-colors': {
+        engines: ['chromium'], steps: [[1, 'forced-colors'], [1, 'check-focus'], [1, 'type', '^D']],
+        screen: session(['', '', '', ''], [0, 0, 0, 0]),
+    },
+    // A module that cannot be loaded, or traps, and a browser without
+    // WebAssembly: each says so in words and offers Run again.
+    'missing-module': { folder: 'missing', steps: [], status: /^scores could not be loaded: scores-module\.js, which holds the program, did not load\./, screen: '' },
+    'no-webassembly': { folder: 'no-webassembly', steps: [], status: /^scores could not be loaded: this browser runs no WebAssembly/, screen: '' },
     trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: ./, screen: '' },
 };
 
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top, and beside it two broken copies: one without the module,
-// one whose module traps at once.
+// below its top, and beside it three broken copies: one without the module,
+// one whose module traps at once, one in a browser without WebAssembly.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
-    for (const folder of ['missing', 'trap']) {
+    for (const folder of ['missing', 'trap', 'no-webassembly']) {
         mkdirSync(join(top, folder));
         for (const file of ['index.html', 'scores.css', 'scores.js']) {
             copyFileSync(join(pageFolder, file), join(top, folder, file));
         }
     }
+    // The module's script with other bytes:
     // (module (memory (export "memory") 1) (func (export "_start") unreachable))
-    writeFileSync(join(top, 'trap', 'scores.wasm'), Buffer.from(
-        '0061736d01000000010401600000030201000503010001071302066d656d6f727902' +
-        '00065f737461727400000a05010300000b', 'hex'));
+    const moduleScript = readFileSync(join(pageFolder, 'scores-module.js'), 'utf8');
+    writeFileSync(join(top, 'trap', 'scores-module.js'), moduleScript.replace(/'[0-9a-f]+'/,
+        "'0061736d01000000010401600000030201000503010001071302066d656d6f727902" +
+        "00065f737461727400000a05010300000b'"));
+    writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'],
     });
@@ -158,6 +178,7 @@ async function serve() {
     });
     return {
         url: (folder = 'any/folder') => `http://127.0.0.1:${port}/${folder}/`,
+        file: pathToFileURL(join(resolve(pageFolder), 'index.html')).href,
         stop: () => { server.kill(); rmSync(top, { recursive: true }); },
     };
 }
@@ -182,6 +203,7 @@ const until = (fn, args) => `new Promise((done, fail) => {
 
 const desktop = { width: 1280, height: 800 };
 const phone = { width: 390, height: 844, touch: true };
+const narrow = { width: 320, height: 640, touch: true };
 
 // Chromium and Firefox through puppeteer-core, headless, each with a new
 // empty profile; the network is closed, so nothing may call out.
@@ -244,6 +266,9 @@ async function puppeteerBrowser() {
                 });
         },
         beforeLoad: (fn, ...args) => page.evaluateOnNewDocument(fn, ...args),
+        // puppeteer's emulateMediaFeatures knows no forced-colors.
+        forcedColors: async (on) => (await page.createCDPSession()).send('Emulation.setEmulatedMedia',
+            { features: [{ name: 'forced-colors', value: on ? 'active' : 'none' }] }),
         close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); },
     };
 }
@@ -342,6 +367,49 @@ const paste = (text) => {
     }
 };
 const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
+// The line has the focus, and the terminal shows it: its border differs with
+// the focus and without, and from the page's background.
+const focusShows = () => {
+    const line = document.getElementById('line');
+    const border = () => getComputedStyle(document.getElementById('terminal')).borderTopColor;
+    if (document.activeElement !== line) {
+        return 'the line has not the focus';
+    }
+    const focused = border();
+    line.blur();
+    const unfocused = border();
+    line.focus();
+    const background = getComputedStyle(document.body).backgroundColor;
+    return focused !== unfocused && focused !== background && focused !== 'rgba(0, 0, 0, 0)' ? ''
+        : `the terminal's border is ${focused} with the focus, ${unfocused} without, on ${background}`;
+};
+// The line's first row is the prompt's last row, and it starts after the
+// prompt with room for a character: the boxes of the screen's last
+// character and of the line, after the next frame.
+const onPromptRow = async () => {
+    await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+    const screen = document.getElementById('screen');
+    const line = document.getElementById('line');
+    const texts = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
+    let last = null;
+    while (texts.nextNode()) {
+        last = texts.currentNode;
+    }
+    const end = document.createRange();
+    end.setStart(last, last.length - 1);
+    end.setEnd(last, last.length);
+    const rects = end.getClientRects();
+    const prompt = rects[rects.length - 1];
+    const box = line.getBoundingClientRect();
+    const style = getComputedStyle(line);
+    const start = box.left + parseFloat(style.textIndent);
+    const row = parseFloat(style.lineHeight);
+    const sideways = line.scrollWidth > line.clientWidth || document.documentElement.scrollWidth > document.documentElement.clientWidth;
+    return box.top <= prompt.top + 1 && box.top + row >= prompt.bottom - 1 && start >= prompt.right - 1 &&
+        start + prompt.width <= box.right + 1 && !sideways ? ''
+        : `the prompt ends at ${prompt.right},${prompt.top}-${prompt.bottom}; the line starts at ${start},${box.top} ` +
+          `(row ${row}, right ${box.right}, sideways ${sideways})`;
+};
 
 async function axe(browser, when) {
     const found = await browser.run(`(() => { ${axeSource}; return axe.run(document, { resultTypes: ['violations'],
@@ -352,6 +420,14 @@ async function axe(browser, when) {
     }
 }
 
+// A check made in the page, which returns what is wrong, or ''.
+async function check(browser, fn) {
+    const wrong = await browser.run(fn);
+    if (wrong) {
+        throw new Error(wrong);
+    }
+}
+
 async function play(browser, steps, name) {
     for (const [number, action, text] of steps) {
         if (number > 0) {
@@ -359,11 +435,7 @@ async function play(browser, steps, name) {
         }
         if (name === 'sample' && number === 3 && action === 'type') {
             await axe(browser, 'in the middle');
-            // The focus shows: the terminal's border, while the line has it.
-            if (!(await browser.run(() => document.activeElement.id === 'line' &&
-                getComputedStyle(document.getElementById('terminal')).borderTopColor !== 'rgba(0, 0, 0, 0)'))) {
-                throw new Error('the line has not the focus, or the terminal does not show it');
-            }
+            await check(browser, focusShows);
         }
         if (action === 'type') {
             await browser.type(text);
@@ -377,6 +449,14 @@ async function play(browser, steps, name) {
             await browser.run(() => document.activeElement.blur());
         } else if (action === 'wait-end') {
             await browser.waitFor(statusIs, ended);
+        } else if (action === 'check-row') {
+            await check(browser, onPromptRow);
+        } else if (action === 'check-focus') {
+            await check(browser, focusShows);
+        } else if (action === 'text-size') {
+            await browser.run((size) => { document.documentElement.style.fontSize = size; }, text);
+        } else if (action === 'forced-colors') {
+            await browser.forcedColors(true);
         } else if (action === 'check-in-view') {
             // After the next frame, when the page keeps it in view.
             const inView = await browser.run(async () => {
@@ -393,7 +473,7 @@ async function play(browser, steps, name) {
 
 async function runCase(browser, server, name, viewport) {
     const want = cases[name];
-    await browser.open(server.url(want.folder));
+    await browser.open(want.file ? server.file : server.url(want.folder));
     if (want.axe) {
         await browser.waitFor(endsWith, prompt(1));
         await axe(browser, 'at the start');
@@ -422,6 +502,9 @@ async function runCase(browser, server, name, viewport) {
     if (want.axe) {
         await axe(browser, 'at the end');
     }
+    if (browser.forcedColors && want.steps.some(([, action]) => action === 'forced-colors')) {
+        await browser.forcedColors(false);
+    }
 }
 
 const start = () => (engine === 'webkit' ? webDriverBrowser() : puppeteerBrowser());
@@ -437,9 +520,12 @@ async function runCases() {
     let passed = 0, failed = 0;
     try {
         // WebKitWebDriver offers no touch and no phone's viewport.
-        for (const [label, viewport] of engine === 'webkit' ? [['desktop', desktop]] : [['desktop', desktop], ['phone', phone]]) {
+        const sizes = engine === 'webkit' ? [['desktop', desktop]] : [['desktop', desktop], ['phone', phone], ['narrow', narrow]];
+        for (const [label, viewport] of sizes) {
             await browser.size(viewport);
-            for (const name of names.filter((n) => (label === 'phone' ? cases[n].phone : n !== 'tap'))) {
+            const here = (n) => (label === 'desktop' ? n !== 'tap' : cases[n][label]) &&
+                (!cases[n].engines || cases[n].engines.includes(engine));
+            for (const name of names.filter(here)) {
                 try {
                     await runCase(browser, server, name, viewport);
                     console.log(`ok ${engine} ${label} ${name}`);
