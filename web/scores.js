@@ -161,20 +161,45 @@ function page() {
     // reader announces once, and keeps the line being typed in view, once a
     // frame. The text since the last line end is a span of its own, which
     // becomes a block once a line end closes it: a browser then lays out
-    // only the last line again at each write, however long the screen.
+    // only the last line again at each write, however long the screen, and
+    // a block out of view not at all (content-visibility). A block holds at
+    // most blockLength characters, so that a long write lays out only what
+    // is in view: it is cut at a line end, or in a longer line after a whole
+    // number of the screen's rows, so that its rows stay as they wrapped.
+    const blockLength = 16384;
     let scrolling = false;
-    let open = null;
+    let open = null, openLength = 0;
+    let columns = 80;     // the screen's width in characters, as place() last measured it
+    function append(text, close) {
+        if (!open) {
+            open = document.createElement('span');
+            openLength = 0;
+            screen.append(open);
+        }
+        open.append(text);
+        openLength += text.length;
+        if (close) {
+            // The size it takes while it is out of view and not laid out.
+            const rows = Math.max(open.textContent.split('\n').length - 1, Math.ceil(openLength / columns));
+            open.style.containIntrinsicBlockSize = `auto ${rows * 1.35}em`;
+            open.className = 'lines';
+            open = null;
+        }
+    }
     function show(text) {
         if (text) {
-            if (!open) {
-                open = document.createElement('span');
-                screen.append(open);
+            let at = 0;
+            while (text.length - at > blockLength) {
+                const room = blockLength - openLength;
+                let cut = at + text.slice(at, at + room).lastIndexOf('\n') + 1;
+                if (cut === at) {
+                    cut = at + Math.max(1, Math.floor((openLength + room) / columns) * columns - openLength);
+                    cut -= /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
+                }
+                append(text.slice(at, cut), true);
+                at = cut;
             }
-            open.append(text);
-            if (text.endsWith('\n')) {
-                open.className = 'lines';
-                open = null;
-            }
+            append(text.slice(at), text.endsWith('\n'));
             if (!scrolling) {
                 scrolling = true;
                 requestAnimationFrame(() => {
@@ -201,6 +226,9 @@ function page() {
             last.setEnd(text, text.length);
             const rects = last.getClientRects();
             const row = rects[rects.length - 1];
+            if (row && row.width > 0) {
+                columns = Math.max(1, Math.floor(edge.width / row.width));
+            }
             if (row && row.right + row.width <= edge.right) {
                 const rowHeight = parseFloat(getComputedStyle(line).lineHeight);
                 indent = row.right - edge.left;
@@ -231,14 +259,38 @@ function page() {
         line.style.height = 'auto';
         line.style.height = `${line.scrollHeight}px`;
     }
+    // The control lays out all its text at every key, which for a line of a
+    // mebibyte takes a tenth of a second or more. So a line longer than
+    // lineLength keeps only its last part, from the caret or a little
+    // before, in the control; the rest, held, stands on the screen as typed,
+    // as a terminal's echo does, and is sent with the line.
+    const lineLength = 8192;
+    let held = '';
+    function setLine(text, caret) {
+        let cut = text.length > lineLength ? Math.min(caret, text.length - lineLength / 2) : 0;
+        cut -= cut > 0 && /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
+        if (cut > 0) {
+            held += text.slice(0, cut);
+            show(text.slice(0, cut));
+        }
+        if (line.value !== text || cut > 0) {
+            line.value = text.slice(cut);
+            line.setSelectionRange(caret - cut, caret - cut);
+        }
+    }
     // Each complete line in the control (typed with Enter, or pasted) is
     // echoed and sent, in order; what follows the last line end stays.
-    function take() {
-        const lines = line.value.split(/\r\n|\r|\n/);
+    function take(text = line.value, caret = line.selectionStart) {
+        const lines = text.split(/\r\n|\r|\n/);
         if (lines.length > 1) {
-            line.value = lines.pop();
+            const rest = lines.pop();
             show(`${lines.join('\n')}\n`);
-            send(lines.map((text) => `${text}\n`), false);
+            lines[0] = held + lines[0];
+            held = '';
+            send(lines.map((line) => `${line}\n`), false);
+            setLine(rest, rest.length);
+        } else {
+            setLine(text, caret);
         }
         fit();
     }
@@ -253,17 +305,17 @@ function page() {
         const text = event.clipboardData && event.clipboardData.getData('text/plain');
         if (running && text) {
             event.preventDefault();
-            line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
-            take();
+            const { value, selectionStart, selectionEnd } = line;
+            take(value.slice(0, selectionStart) + text + value.slice(selectionEnd), selectionStart + text.length);
         }
     });
     // As a terminal does: End input, or Ctrl-D, at the start of a line ends
     // the input; after some text it sends that text without a line end.
     function endInput() {
-        const text = line.value;
-        line.value = '';
+        const text = held + line.value;
+        show(line.value);
+        line.value = held = '';
         fit();
-        show(text);
         send(text ? [text] : [], text === '');
     }
     line.addEventListener('keydown', (event) => {
@@ -301,7 +353,7 @@ function page() {
     async function run(compiled) {
         screen.textContent = '';
         open = null;
-        line.value = '';
+        line.value = held = '';
         input = newInput();
         wake = null;
         setRunning(true, 'Running: type each score and press Enter.');

@@ -95,6 +95,11 @@ const cases = {
         steps: [[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]],
         screen: `${header}${prompt(1)}${mebibyte}\n75\n-3\n100\n${prompt(2)}${prompt(3)}${prompt(4)}${listing([2147483647, 75, -3, 100])}`,
     },
+    // A line of a mebibyte, then Backspace and more: sent whole, as it reads.
+    'long-line': {
+        steps: [[1, 'paste', mebibyte], [0, 'type', '\b5\n'], [2, 'type', '^D']],
+        screen: session([`${mebibyte.slice(1)}5\n`, '', '', ''], [2147483647, 0, 0, 0]),
+    },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session(['', '', '', ''], [0, 0, 0, 0]) },
     // After text, End input sends it without a line end; the next one, at
     // the start of the line, ends the input.
@@ -352,11 +357,13 @@ const state = () => {
 };
 const endsWith = (text) => document.getElementById('screen').textContent.endsWith(text) &&
     !document.getElementById('line').disabled;
-// A paste as the browser makes one, with the text on a clipboard of its own,
+// A paste as the browser makes one, of text repeated times, then rest (made
+// in the page, where it is long), with the text on a clipboard of its own,
 // at the line, at the time kept in pasteStart. Firefox hands a page's own
 // paste event an empty clipboard, so there the text goes in as the editing
 // command inserts it, as a paste the page did not take would.
-const paste = (text) => {
+const paste = (text, times = 1, rest = '') => {
+    text = text.repeat(times) + rest;
     window.pasteStart = performance.now();
     const clipboard = new DataTransfer();
     clipboard.setData('text/plain', text);
@@ -571,10 +578,10 @@ async function runBench() {
             firsts.push(await browser.run(() =>
                 window.firstPromptAt - performance.getEntriesByType('navigation')[0].loadEventStart));
         }
-        const pasted = async (text) => {
+        const pasted = async (...text) => {
             await browser.open(server.url());
             await browser.waitFor(endsWith, prompt(1));
-            await browser.run(paste, text);
+            await browser.run(paste, ...text);
             await browser.waitFor(statusIs, ended);
             // The listing is laid out, as it is before it shows. Chromium
             // also tells the script heap's size, after a paste and at load.
@@ -589,6 +596,26 @@ async function runBench() {
         const [mebibyteTime, heap] = await pasted(`${mebibyte}\n1\n2\n3\n`);
         console.log(`paste-mebibyte ${mebibyteTime.toFixed(0)}`);
         console.log(`paste-lines ${(await pasted(lines))[0].toFixed(0)}`);
+        // 10 MiB, on one line and in lines of 80 characters.
+        console.log(`paste-10-mebibytes ${(await pasted('9', 10 << 20, '\n1\n2\n3\n'))[0].toFixed(0)}`);
+        console.log(`paste-10-mebibytes-lines ${(await pasted(`${'9'.repeat(79)}\n`, (10 << 20) / 80))[0].toFixed(0)}`);
+        // Each key after a paste of 1 MiB with no line end, from its keydown
+        // to the next frame drawn: the median of five keys.
+        await browser.open(server.url());
+        await browser.waitFor(endsWith, prompt(1));
+        await browser.run(paste, '9', 1 << 20);
+        await browser.run(() => {
+            window.keyCosts = [];
+            document.getElementById('line').addEventListener('keydown', () => {
+                const start = performance.now();
+                requestAnimationFrame(() => setTimeout(() => window.keyCosts.push(performance.now() - start), 0));
+            }, true);
+        });
+        for (let key = 1; key <= 5; ++key) {
+            await browser.type(String(key));
+            await browser.waitFor((count) => window.keyCosts.length === count, key);
+        }
+        console.log(`key-after-mebibyte ${median(await browser.run(() => window.keyCosts)).toFixed(0)}`);
         if (heap !== null) {
             console.log(`heap-growth ${((heap - loaded) / 1048576).toFixed(1)}`);
         }
