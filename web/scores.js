@@ -239,8 +239,14 @@ function page() {
         line.style.marginTop = `${shift}px`;
         document.documentElement.style.scrollPaddingBottom = `${bar.offsetHeight}px`;
     }
-    // A change of width, zoom or text size wraps the screen anew.
-    const resized = new ResizeObserver(place);
+    // A change of width, zoom or text size wraps the screen anew; the line
+    // being typed stays in view.
+    const resized = new ResizeObserver(() => {
+        place();
+        if (document.activeElement === line) {
+            line.scrollIntoView({ block: 'nearest' });
+        }
+    });
     resized.observe(screen);
     resized.observe(bar);
     function send(lines, ended) {
