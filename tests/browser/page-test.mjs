@@ -465,14 +465,17 @@ async function play(browser, steps, name) {
         } else if (action === 'forced-colors') {
             await browser.forcedColors(true);
         } else if (action === 'check-in-view') {
-            // After the next frame, when the page keeps it in view.
+            // After the next frame, when the page keeps it in view, above
+            // End input and the status, which are in view too.
             const inView = await browser.run(async () => {
                 await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
                 const box = document.getElementById('line').getBoundingClientRect();
-                return box.top >= -1 && box.bottom <= window.innerHeight + 1;
+                const status = document.getElementById('status').getBoundingClientRect();
+                const end = document.getElementById('end').getBoundingClientRect();
+                return box.top >= -1 && box.bottom <= status.top + 1 && status.top >= 0 && end.bottom <= window.innerHeight + 1;
             });
             if (!inView) {
-                throw new Error('the line being typed is out of view');
+                throw new Error('the line being typed, the status or End input is out of view');
             }
         }
     }
