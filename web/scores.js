@@ -293,7 +293,7 @@ function page() {
             show(`${lines.join('\n')}\n`);
             lines[0] = held + lines[0];
             held = '';
-            send(lines.map((line) => `${line}\n`), false);
+            send(lines.map((sent) => `${sent}\n`), false);
             setLine(rest, rest.length);
         } else {
             setLine(text, caret);
