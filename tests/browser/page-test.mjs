@@ -529,8 +529,10 @@ async function runCases() {
     const browser = await start();
     let passed = 0, failed = 0;
     try {
-        // WebKitWebDriver offers no touch and no phone's viewport.
-        const sizes = engine === 'webkit' ? [['desktop', desktop]] : [['desktop', desktop], ['phone', phone], ['narrow', narrow]];
+        // WebKitWebDriver offers no touch and no phone's viewport; its
+        // narrowest window is about 450 pixels wide, which stands for narrow.
+        const sizes = engine === 'webkit' ? [['desktop', desktop], ['narrow', narrow]]
+            : [['desktop', desktop], ['phone', phone], ['narrow', narrow]];
         for (const [label, viewport] of sizes) {
             await browser.size(viewport);
             const here = (n) => (label === 'desktop' ? n !== 'tap' : cases[n][label]) &&
