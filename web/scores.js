@@ -134,7 +134,7 @@ function loadModule(scope) {
     }
     const bytes = new Uint8Array(text.length / 2);
     for (let k = 0; k < bytes.length; ++k) {
-        bytes[k] = parseInt(text.substr(2 * k, 2), 16);
+        bytes[k] = parseInt(text.slice(2 * k, 2 * k + 2), 16);
     }
     return scope.WebAssembly.compile(bytes);
 }
