@@ -512,9 +512,6 @@ async function runCase(browser, server, name, viewport) {
     if (want.axe) {
         await axe(browser, 'at the end');
     }
-    if (browser.forcedColors && want.steps.some(([, action]) => action === 'forced-colors')) {
-        await browser.forcedColors(false);
-    }
 }
 
 const start = () => (engine === 'webkit' ? webDriverBrowser() : puppeteerBrowser());
@@ -545,6 +542,10 @@ async function runCases() {
                 } catch (error) {
                     console.log(`FAILED ${engine} ${label} ${name}: ${error.message}`);
                     ++failed;
+                } finally {
+                    if (cases[name].steps.some(([, action]) => action === 'forced-colors')) {
+                        await browser.forcedColors(false);
+                    }
                 }
             }
         }
