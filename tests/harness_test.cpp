@@ -98,10 +98,8 @@ TEST(Harness, ProgramEndsWhenItsTestReturns) {
 }
 
 // How a run of the tests ends while a test's program runs: a signal to the
-// test's process alone, as ctest sends at its timeout, or to the process
-// group that ctest and every test it runs share, as Ctrl-C at the terminal
-// sends SIGINT and the shell passes the terminal's hang-up on to its jobs.
-// No destructor runs.
+// test's process alone, or to the process group that ctest and every test
+// it runs share. No destructor runs.
 struct Ending {
     const char *name;
     int signal;
@@ -146,7 +144,7 @@ TEST_P(RunEnding, LeavesNoProgramRunning) {
     ::close(held[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(run, &status, 0), run);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.signal)
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.signal)
         << "the hung program did not start";
     EXPECT_TRUE(hung.ends()) << "the program outlived the run";
     EXPECT_TRUE(comesToItsEnd(held[0])) << "something the run started outlived it";
@@ -154,9 +152,9 @@ TEST_P(RunEnding, LeavesNoProgramRunning) {
 }
 
 const Ending endings[] = {
-    {"ItsTestKilledAlone", SIGKILL, false},
-    {"CtrlC", SIGINT, true},
-    {"HangUp", SIGHUP, true},
+    {"ItsTestKilledAlone", SIGKILL, false}, // as ctest kills it at its timeout
+    {"CtrlC", SIGINT, true},                // as the terminal sends it
+    {"HangUp", SIGHUP, true},               // the terminal's, as the shell passes it on
     {"Terminated", SIGTERM, true},
     {"Killed", SIGKILL, true},
 };
