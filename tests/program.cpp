@@ -61,9 +61,9 @@ void makePipe(int (&ends)[2]) {
 // keeper kills every process group it was told of and not told has ended.
 // It is forked off before this process's first child, so that it holds none
 // of the children's pipes open; a process forked off this one starts its own.
-// It leads a session of its own, and so is out of reach of what ends a whole
-// run of the tests: Ctrl-C's SIGINT, or a SIGTERM or SIGKILL, sent to the
-// process group the run shares with this process, and the terminal's
+// It leads a session of its own, with no terminal, so that nothing that ends
+// a whole run of the tests reaches it: Ctrl-C's SIGINT, a SIGTERM or SIGKILL
+// to the process group the run shares with this process, or the terminal's
 // hang-up. This process waits for its word on ready that it is out of
 // reach, so that no child is started while a signal to the run can still
 // end the keeper.
