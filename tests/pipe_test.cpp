@@ -83,7 +83,8 @@ TEST(Pipe, WritesOncePerPromptAndOnceForTheListing) {
 }
 
 // A reader that goes away, as `scores | head -c 0` does, must not end the
-// program with SIGPIPE: it still reads its answers and exits with status 0.
+// program with SIGPIPE: its writes fail, and it exits with status 0, saying
+// nothing on standard error.
 TEST(Pipe, ReaderGoneBeforeTheFirstWriteStillExitsCleanly) {
     const Outcome outcome = Program({}, Stdin::pipe, Stdout::readerGone).finish(sampleAnswers());
     EXPECT_EQ(outcome.err, "");
