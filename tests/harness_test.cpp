@@ -82,7 +82,7 @@ TEST(Harness, ProgramEndsWhenItsTestReturns) {
     }
     const HungProgram hung;
     {
-        const Program program({}, Stdin::pipe, Stdout::pipe, hung.command());
+        const Program program{ProgramOptions(hung.command())};
         ASSERT_EQ(program.readOutput(HungProgram::started.size()), HungProgram::started);
     }
     EXPECT_TRUE(hung.ends());
@@ -98,7 +98,7 @@ TEST(Harness, ProgramEndsWhenItsTestIsKilled) {
     const int test = ::fork();
     if (test == 0) {
         try {
-            const Program program({}, Stdin::pipe, Stdout::pipe, hung.command());
+            const Program program{ProgramOptions(hung.command())};
             if (program.readOutput(HungProgram::started.size()) == HungProgram::started) {
                 ::kill(::getpid(), SIGKILL);
             }
