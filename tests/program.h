@@ -154,8 +154,8 @@ std::string sampleOutput();
 // The sample answers, one per entry, without their line ends.
 std::vector<std::string> sampleAnswerLines();
 
-// The count of the program under test: the sample answers each of its
-// prompts.
+// The count of the program under test, as the sample states it: one answer
+// for each prompt.
 int sampleCount();
 
 // The header line, the prompt of that number, and the listing of the given
@@ -190,8 +190,9 @@ struct Calls {
     int writesToStandardOutput = 0;
 };
 
-// A run of a command, by default the program under test, under strace,
-// which logs every call that reads or writes to a file named for the test.
+// A run of a command, by default the program under test, under strace
+// (Linux's alone), which logs every call that reads or writes to a file named
+// for the test and removed with the object.
 class Trace {
   public:
     explicit Trace(const std::string &name,
