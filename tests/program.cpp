@@ -61,7 +61,17 @@ void makePipe(int (&ends)[2]) {
 // keeper kills every process group it was told of and not told has ended.
 // It is forked off before this process's first child, so that it holds none
 // of the children's pipes open; a process forked off this one starts its own.
-void keep(int lifeline) {
+// It leads a session of its own, with no terminal, so that nothing that ends
+// a whole run of the tests reaches it: Ctrl-C's SIGINT, a SIGTERM or SIGKILL
+// to the process group the run shares with this process, or the terminal's
+// hang-up. This process waits for its word on ready that it is out of
+// reach, so that no child is started while a signal to the run can still
+// end the keeper.
+void keep(int lifeline, int ready) {
+    if (::setsid() < 0 || ::write(ready, "", 1) != 1) {
+        ::_exit(1);
+    }
+    ::close(ready);
     for (int fd = 0; fd <= 2; ++fd) {
         ::close(fd); // holds no test's output open
     }
@@ -110,18 +120,33 @@ int keeperLifeline() {
     if (keeper.owner != ::getpid()) {
         if (keeper.lifeline >= 0) {
             ::close(keeper.lifeline); // of the process this one was forked from
+            keeper.lifeline = -1;
         }
         int ends[2];
+        int ready[2];
         makePipe(ends);
+        makePipe(ready);
         keeper.pid = ::fork();
         if (keeper.pid < 0) {
             fail("fork");
         }
         if (keeper.pid == 0) {
             ::close(ends[1]);
-            keep(ends[0]);
+            ::close(ready[0]);
+            keep(ends[0], ready[1]);
         }
         ::close(ends[0]);
+        ::close(ready[1]);
+        char byte = 0;
+        ssize_t n = 0;
+        while ((n = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+        if (n != 1) {
+            ::close(ends[1]);
+            ::waitpid(keeper.pid, nullptr, 0);
+            throw std::runtime_error("the keeper did not start");
+        }
         keeper.owner = ::getpid();
         keeper.lifeline = ends[1];
     }
