@@ -91,7 +91,7 @@ TEST(Harness, ProgramEndsWhenItsTestReturns) {
     }
     const HungProgram hung;
     {
-        const Program program({}, Stdin::pipe, Stdout::pipe, hung.command());
+        const Program program{ProgramOptions(hung.command())};
         ASSERT_EQ(program.readOutput(HungProgram::started.size()), HungProgram::started);
     }
     EXPECT_TRUE(hung.ends());
@@ -132,7 +132,7 @@ TEST_P(RunEnding, LeavesNoProgramRunning) {
         std::signal(ending.signal, SIG_DFL);
         try {
             if (::setpgid(0, 0) == 0) {
-                const Program program({}, Stdin::pipe, Stdout::pipe, hung.command());
+                const Program program{ProgramOptions(hung.command())};
                 if (program.readOutput(HungProgram::started.size()) == HungProgram::started) {
                     ::kill(ending.toTheRunsGroup ? 0 : ::getpid(), ending.signal);
                 }

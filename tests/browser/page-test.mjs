@@ -39,20 +39,30 @@ const require = createRequire(join(resolve(modules), 'package.json'));
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const tests = join(dirname(fileURLToPath(import.meta.url)), '..');
 
-// The sample, as tests/sample-answers and tests/sample-output hold it, and as
-// a terminal shows it: each answer echoed after its prompt.
+// The dialogue's texts, from the sample (tests/sample-output for
+// tests/sample-answers): the header line; on the next, the prompts, one for
+// each answer and of one length (their numbers are one digit), then the rule,
+// the last line, as wide as the listing's rows. A terminal shows each answer
+// echoed after its prompt.
 const answers = readFileSync(join(tests, 'sample-answers'), 'utf8').split('\n').filter((a) => a !== '');
 const piped = readFileSync(join(tests, 'sample-output'), 'utf8');
-const prompt = (k) => `Please enter score ${k}: `;
-const header = 'Please enter 4 scores as integers.\n';
-const listing = (scores) => {
-    const rule = '------------\n';
-    return rule + scores.map((s) => `${String(s).padStart(12)}\n`).join('') + rule;
-};
-// The screen of a session: the text after each prompt (its answer's echo),
-// then the listing.
-const session = (echoes, scores) => header + echoes.map((echo, k) => prompt(k + 1) + echo).join('') + listing(scores);
-const sampleSession = answers.reduce((text, answer, k) => text.replace(prompt(k + 1), `${prompt(k + 1)}${answer}\n`), piped);
+const pipedLines = piped.split('\n');
+const header = `${pipedLines[0]}\n`;
+const rule = `${pipedLines.at(-2)}\n`;
+const promptSize = (pipedLines[1].length - rule.length + 1) / answers.length;
+const prompt = (k) => pipedLines[1].slice((k - 1) * promptSize, k * promptSize);
+const listing = (scores) => rule + scores.map((s) => `${String(s).padStart(rule.length - 1)}\n`).join('') + rule;
+// The screen of a session: the text after each prompt (its echo; '' past
+// those given), then the listing of the scores read (0 past those given).
+const session = (echoes, scores) => header + answers.map((_, k) => prompt(k + 1) + (echoes[k] ?? '')).join('') +
+    listing(answers.map((_, k) => scores[k] ?? 0));
+const sampleSession = session(answers.map((answer) => `${answer}\n`), answers.map(Number));
+if (session([], answers.map(Number)) !== piped) {
+    throw new Error('tests/sample-output is not a header line, one line of prompts and a listing of tests/sample-answers');
+}
+// Steps that answer the first prompts, as many as answered, leave a program
+// with more prompts waiting: the input then ends at the next one.
+const thenEnd = (steps, answered) => (answered < answers.length ? [...steps, [answered + 1, 'type', '^D']] : steps);
 const ended = 'scores has ended, with exit status 0.';
 const mebibyte = '9'.repeat(1 << 20);
 
@@ -66,11 +76,11 @@ const cases = {
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n', '', '', ''], [0, 0, 0, 0]) },
     'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '^D']], screen: session(['90\n', '', '', ''], [90, 0, 0, 0]) },
     backspace: {
-        steps: [[1, 'type', '95\b0\n'], [2, 'type', '7\b\b-75\n'], [3, 'type', '3\n'], [4, 'type', '100\n']],
+        steps: thenEnd([[1, 'type', '95\b0\n'], [2, 'type', '7\b\b-75\n'], [3, 'type', '3\n'], [4, 'type', '100\n']], 4),
         screen: session(['90\n', '-75\n', '3\n', '100\n'], [90, -75, 3, 100]),
     },
     'two-on-a-line': {
-        steps: [[1, 'type', '90 75\n'], [3, 'type', '-3   100\n']],
+        steps: thenEnd([[1, 'type', '90 75\n'], [3, 'type', '-3   100\n']], 4),
         screen: session(['90 75\n', '', '-3   100\n', ''], [90, 75, -3, 100]),
     },
     // é, an Arabic-Indic three and an emoji are not digits: each is echoed
@@ -88,12 +98,12 @@ const cases = {
     },
     // A paste sends each complete line; the rest stays in the line.
     paste: {
-        steps: [[1, 'paste', '90\n75\n-3\n10'], [4, 'type', '0\n']],
-        screen: `${header}${prompt(1)}90\n75\n-3\n${prompt(2)}${prompt(3)}${prompt(4)}100\n${listing([90, 75, -3, 100])}`,
+        steps: thenEnd([[1, 'paste', '90\n75\n-3\n10'], [4, 'type', '0\n']], 4),
+        screen: session(['90\n75\n-3\n', '', '', '100\n'], [90, 75, -3, 100]),
     },
     'paste-mebibyte': {
-        steps: [[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]],
-        screen: `${header}${prompt(1)}${mebibyte}\n75\n-3\n100\n${prompt(2)}${prompt(3)}${prompt(4)}${listing([2147483647, 75, -3, 100])}`,
+        steps: thenEnd([[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]], 4),
+        screen: session([`${mebibyte}\n75\n-3\n100\n`], [2147483647, 75, -3, 100]),
     },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session(['', '', '', ''], [0, 0, 0, 0]) },
     // After text, End input sends it without a line end; the next one, at
@@ -112,12 +122,12 @@ const cases = {
     // A tap on the terminal, away from the line, goes to the line.
     tap: {
         phone: true,
-        steps: [[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']],
+        steps: thenEnd([[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']], 4),
         screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
     },
     // When the program ends, Run again has the focus: Enter starts it again.
     'run-again': {
-        steps: [[1, 'type', '^D'], [0, 'wait-end'], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']],
+        steps: thenEnd([[1, 'type', '^D'], [0, 'wait-end'], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']], 4),
         screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
     },
     // A module that cannot be loaded, or traps, says so and offers Run again.
@@ -500,7 +510,7 @@ async function runBench() {
             console.log(`first-prompt ${median(firsts).toFixed(1)}`);
         }
         const [, loaded] = await browser.run(() => [0, performance.memory ? performance.memory.usedJSHeapSize : null]);
-        const [mebibyteTime, heap] = await pasted(`${mebibyte}\n1\n2\n3\n`);
+        const [mebibyteTime, heap] = await pasted(`${mebibyte}${'\n1'.repeat(answers.length - 1)}\n`);
         console.log(`paste-mebibyte ${mebibyteTime.toFixed(0)}`);
         console.log(`paste-lines ${(await pasted(lines))[0].toFixed(0)}`);
         if (heap !== null) {
