@@ -150,7 +150,8 @@ function inputQueue() {
 // name, or, on a layout whose key there is no Latin letter, by its place
 // (Ctrl-D is then the key where D is on a US keyboard, as a terminal has it).
 function isKey(event, letter) {
-    const key = event.key.toLowerCase();
+    // Chromium's autofill sends keydown events without a key.
+    const key = (event.key || '').toLowerCase();
     return key === letter || (!/^[a-z]$/.test(key) && event.code === `Key${letter.toUpperCase()}`);
 }
 
@@ -173,14 +174,15 @@ function lineHistory(line) {
     }
     return {
         edited(kind) {
-            if (line.value !== current.value) {
+            const state = now();
+            if (state.value !== current.value) {
                 if (kind !== last || kind === 'paste') {
                     done.push(current);
                 }
                 undone = [];
                 last = kind;
             }
-            current = now();
+            current = state;
         },
         undo: () => step(done, undone),
         redo: () => step(undone, done),
@@ -330,7 +332,7 @@ function screenView(terminal, screen, line) {
         }
     });
     const types = (event) => !event.altKey && (event.ctrlKey || event.metaKey ? isKey(event, 'v')
-        : [...event.key].length === 1 || ['Enter', 'Backspace', 'Delete', 'Dead', 'Process'].includes(event.key));
+        : [...(event.key || '')].length === 1 || ['Enter', 'Backspace', 'Delete', 'Dead', 'Process'].includes(event.key));
     document.addEventListener('keydown', (event) => {
         const at = document.activeElement;
         if (!line.disabled && (!at || at === document.body || at === screen) && types(event)) {
