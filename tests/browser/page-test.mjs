@@ -59,10 +59,11 @@ const mebibyte = '9'.repeat(1 << 20);
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
 // (keyPresses), enter it as an input method does (ime: no key events) or
-// in a composition, paste it, click or tap a control, drag the mouse across a line of it, or send
-// the page a keydown of its own (key: for a key no driver has); then the
-// whole screen and status line. phone: the case runs at a phone's size too;
-// runs: the runs on the screen, each after a rule (1 unless told).
+// in a composition, paste it, click or tap a control, drag the mouse across
+// a line of it, or send the page a keydown of its own (key: for a key no
+// driver has); then the whole screen and status line. phone: the case runs
+// at a phone's size too; runs: the runs on the screen, a rule between each
+// two (1 unless told).
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n', '', '', ''], [0, 0, 0, 0]) },
