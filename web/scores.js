@@ -220,10 +220,6 @@ function lineEditor(line, show, queue) {
         }
         fit();
     }
-    function enter() {
-        line.value += '\n';
-        take();
-    }
     // As a terminal does: at the start of a line this ends the input; after
     // some text it sends that text without a line end.
     function endInput() {
@@ -238,65 +234,36 @@ function lineEditor(line, show, queue) {
         show(text);
         queue.send(text ? [text] : [], text === '');
     }
-    function undo(redo) {
-        (redo ? history.redo : history.undo)();
-        fit();
-    }
-    line.addEventListener('keydown', (event) => {
-        // 229: a key an input method takes; its line end comes as beforeinput.
-        if (event.isComposing || event.keyCode === 229) {
-            return;
-        }
-        const command = (event.ctrlKey || event.metaKey) && !event.altKey;
-        if (event.key === 'Enter') {
-            event.preventDefault();
-            enter();
-        } else if (command && (isKey(event, 'z') || isKey(event, 'y'))) {
-            event.preventDefault();
-            undo(event.shiftKey || isKey(event, 'y'));
-        } else if (event.ctrlKey && !event.altKey && !event.metaKey && isKey(event, 'd')) {
-            event.preventDefault();
-            endInput();
-        }
-    });
-    // The same from a phone's keyboard or the browser's Edit menu.
-    line.addEventListener('beforeinput', (event) => {
-        if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
-            event.preventDefault();
-            enter();
-        } else if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
-            event.preventDefault();
-            undo(event.inputType === 'historyRedo');
-        }
-    });
-    line.addEventListener('input', (event) => {
-        if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
-            // An engine that undid on its own: what it brought back is not sent.
-            line.value = line.value.replace(/\r\n|\r|\n/g, '');
-            history.edited(event.inputType);
+    const editor = {
+        take,
+        endInput,
+        enter() {
+            line.value += '\n';
+            take();
+        },
+        undo(redo) {
+            (redo ? history.redo : history.undo)();
             fit();
-        } else {
-            history.edited(event.inputType);
-            if (!event.isComposing) {
+        },
+        // After the browser's own edit of the kind given, the event's inputType.
+        edited(kind, composing) {
+            if (kind === 'historyUndo' || kind === 'historyRedo') {
+                // An engine that undid on its own: what it brought back is not sent.
+                line.value = line.value.replace(/\r\n|\r|\n/g, '');
+            }
+            history.edited(kind);
+            if (!composing) {
                 take();
             }
-        }
-    });
-    // An input method's committed text may end a line, with no input event after.
-    line.addEventListener('compositionend', take);
-    // A paste's text goes into the line at once, whatever its size, without
-    // the browser's editing, which takes seconds for a mebibyte.
-    line.addEventListener('paste', (event) => {
-        const text = event.clipboardData && event.clipboardData.getData('text/plain');
-        if (text) {
-            event.preventDefault();
+            fit();
+        },
+        // A paste's text goes into the line at once, whatever its size,
+        // without the browser's editing, which takes seconds for a mebibyte.
+        paste(text) {
             line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
             history.edited('paste');
             take();
-        }
-    });
-    return {
-        endInput,
+        },
         // The program reads for the first time: what waited in the line goes.
         ready() {
             if (!ready) {
@@ -315,6 +282,52 @@ function lineEditor(line, show, queue) {
             fit();
         },
     };
+    listenToLine(line, editor);
+    return editor;
+}
+
+// The line's keys and edits, to its editor.
+function listenToLine(line, editor) {
+    const isHistory = (type) => type === 'historyUndo' || type === 'historyRedo';
+    line.addEventListener('keydown', (event) => {
+        // 229: a key an input method takes; its line end comes as beforeinput.
+        if (event.isComposing || event.keyCode === 229) {
+            return;
+        }
+        const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+        if (event.key === 'Enter') {
+            event.preventDefault();
+            editor.enter();
+        } else if (command && (isKey(event, 'z') || isKey(event, 'y'))) {
+            event.preventDefault();
+            editor.undo(event.shiftKey || isKey(event, 'y'));
+        } else if (event.ctrlKey && !event.altKey && !event.metaKey && isKey(event, 'd')) {
+            event.preventDefault();
+            editor.endInput();
+        }
+    });
+    // The same from a phone's keyboard or the browser's Edit menu.
+    line.addEventListener('beforeinput', (event) => {
+        if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+            event.preventDefault();
+            editor.enter();
+        } else if (isHistory(event.inputType)) {
+            event.preventDefault();
+            editor.undo(event.inputType === 'historyRedo');
+        }
+    });
+    line.addEventListener('input', (event) => {
+        editor.edited(event.inputType, event.isComposing && !isHistory(event.inputType));
+    });
+    // An input method's committed text may end a line, with no input event after.
+    line.addEventListener('compositionend', editor.take);
+    line.addEventListener('paste', (event) => {
+        const text = event.clipboardData && event.clipboardData.getData('text/plain');
+        if (text) {
+            event.preventDefault();
+            editor.paste(text);
+        }
+    });
 }
 
 // The screen, which only grows, with the line being typed after it in the
