@@ -9,7 +9,9 @@
 # A new architecture is one more row here: the linux-cross preset takes any
 # of them (SCORES_ARCH), and the package workflow and the architectures block
 # of docs/building.md take each one the building release has, and name the
-# others, saying what the release lacks.
+# others, saying what the release lacks. The block reads the table through
+# this file run as a script (at its end):
+# Usage: cmake -D LIST=compilers|libraries [-D NATIVE=ARCH] -P cmake/Architectures.cmake
 set(SCORES_ARCHITECTURES
     "amd64|x86_64-linux-gnu|qemu-x86_64|Advanced Micro Devices X86-64|12-|12-"
     "arm64|aarch64-linux-gnu|qemu-aarch64|AArch64|12-|12-"
