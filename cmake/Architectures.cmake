@@ -40,7 +40,7 @@ endforeach()
 # randomisation covers it too. Elsewhere Debian 12's cross C library has no
 # start file for one (rcrt1.o; Debian 13's has one for riscv64 and s390x too),
 # and the program is linked -static.
-set(SCORES_STATIC_PIE_ARCHITECTURES amd64 arm64 i386)
+set(SCORES_STATIC_PIE_ARCHITECTURES amd64 arm64 i386 loong64)
 
 # The Debian release that builds here, which the rows' ranges are read
 # against: /etc/os-release's number, or "testing" for a Debian that has none
