@@ -37,9 +37,10 @@ foreach(row IN LISTS SCORES_ARCHITECTURES)
 endforeach()
 
 # The architectures whose portable program is a static PIE, so that address
-# randomisation covers it too. Elsewhere Debian 12's cross C library has no
-# start file for one (rcrt1.o; Debian 13's has one for riscv64 and s390x too),
-# and the program is linked -static.
+# randomisation covers it too: those whose cross C library has its start file
+# (rcrt1.o) on every release that builds them. Elsewhere Debian 12's has none
+# (Debian 13's has one for riscv64 and s390x too), and the program is linked
+# -static.
 set(SCORES_STATIC_PIE_ARCHITECTURES amd64 arm64 i386 loong64)
 
 # The Debian release that builds here, which the rows' ranges are read
