@@ -16,14 +16,17 @@ option(SCORES_DEVELOPER_BUILD
 # Every target of the project links this, so the development build holds the
 # program and its tests to the same rules.
 add_library(scores_build_options INTERFACE)
-# GCC's options, which Clang takes too; MSVC and clang-cl take their own.
+# GCC's options, which Clang takes too. No build of the project uses a
+# compiler that takes other options (clang-cl's are MSVC's), so the
+# development build, whose strict warnings are these options, refuses one.
 set(gnu_options OFF)
 if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$"
    AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     set(gnu_options ON)
 endif()
 if(SCORES_DEVELOPER_BUILD AND NOT gnu_options)
-    target_compile_options(scores_build_options INTERFACE /W4 /WX)
+    message(FATAL_ERROR "The development build (SCORES_DEVELOPER_BUILD) takes GCC's options, which "
+                        "${CMAKE_CXX_COMPILER_ID} does not: use GCC or Clang, or configure without it.")
 elseif(SCORES_DEVELOPER_BUILD)
     target_compile_options(scores_build_options INTERFACE
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wformat=2 -Werror)

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The linters of the development build. Their findings fail the build only
-# with the versions the project is checked against: a newer clang-tidy brings
-# new checks and a newer clang-format new rules, so any other version still
-# runs and shows its findings, as warnings. A missing linter is skipped with a
+# The linters of the development build. Their findings fail only with the
+# versions the project is checked against (clang-tidy's the build,
+# clang-format's the format test): a newer clang-tidy brings new checks and a
+# newer clang-format new rules, so any other version still runs and shows its
+# findings, as warnings. A missing linter is skipped with a
 # message, unless SCORES_REQUIRE_LINTERS asks for every check, as CI does.
 
 set(SCORES_LINTER_VERSIONS 14 19 CACHE STRING

@@ -6,8 +6,9 @@
 # builds under qemu-user, through the tests' emulator seam. Release trees
 # inside this one, built from the same source, make the Windows zip (a
 # development build, whose whole test suite runs here under wine), the
-# portable Linux tarballs, the WASI module and the web page's zip. The tests here check the packages as users
-# receive them, and SHA256SUMS lists every release file in this folder.
+# portable Linux tarballs, the WASI module and the web page's zip. The tests
+# here check the packages as users receive them, and SHA256SUMS lists every
+# release file in this folder.
 
 if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "SCORES_RELEASE_PACKAGES is for the native build, "
@@ -85,30 +86,53 @@ add_test(NAME Package.windows.ZipHoldsTheProgram
             ${CMAKE_COMMAND} ${MINGW_OBJDUMP_EXECUTABLE} ${stem}-${PROJECT_VERSION}-win32.zip)
 set(release_files ${stem}-${PROJECT_VERSION}-win32.zip)
 
-# For each Linux architecture, the Debian package of the dynamically linked
-# program and the portable tarball of the static one. A Debian package is
-# made for each architecture that dpkg here has the C library of (the
-# Prerequisites add every one that this Debian release's archive offers:
-# Debian 12's has no riscv64); every other architecture is cross-built, and
-# its programs run under qemu-user.
+# For each Linux architecture that this Debian release has the cross
+# compiler of (its row in cmake/Architectures.cmake), the Debian package of
+# the dynamically linked program and the portable tarball of the static one.
+# A Debian package is made for each architecture whose C library the release
+# has and dpkg here has too (the Prerequisites add every one the archive
+# gives); every other architecture is cross-built, and its programs run under
+# qemu-user. An architecture left out is named where the made ones are: in
+# the build's lines beside each made .deb, and as skipped tests in the tests'
+# summary, with why.
 set(SCORES_RELEASE_ARCHITECTURES ${SCORES_ARCHITECTURE_NAMES} CACHE STRING
     "The Linux architectures the package workflow makes packages for")
+set(built_architectures)
 set(debian_architectures ${native_architecture})
-set(debian_missing)
+set(not_built)
+
+# scores_not_built(ARCH WHAT REASON TEST...): says that ARCH's WHAT is not
+# made, and why, at configure, in the build (not_built) and as the skipped
+# tests Package.ARCH.TEST.
+function(scores_not_built architecture what reason)
+    message(STATUS "No ${what} for ${architecture}: ${reason}")
+    set(not_built ${not_built} COMMAND ${CMAKE_COMMAND} -E echo
+        "debian-packages: NOT BUILT: ${architecture}, no ${what}: ${reason}" PARENT_SCOPE)
+    foreach(test IN LISTS ARGN)
+        add_test(NAME Package.${architecture}.${test}
+            COMMAND ${CMAKE_COMMAND} -E echo "Skipped: no ${architecture} ${what}: ${reason}")
+        set_tests_properties(Package.${architecture}.${test} PROPERTIES SKIP_REGULAR_EXPRESSION "Skipped: no ")
+    endforeach()
+endfunction()
+
 foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
     scores_architecture(${architecture})
-    if(architecture STREQUAL native_architecture)
-        set(toolchain)
-        set(dynamic_emulator)
-        set(static_emulator)
-    else()
+    set(emulator)
+    set(toolchain)
+    if(NOT architecture STREQUAL native_architecture)
+        if(SCORES_NO_COMPILER)
+            scores_not_built(${architecture} "tarball or .deb" "${SCORES_NO_COMPILER}"
+                PortableTarballRunsTheSample DebianPackageRunsTheSample)
+            continue()
+        endif()
         set(toolchain TOOLCHAIN ${PROJECT_SOURCE_DIR}/cmake/linux-cross.cmake)
+        # Both the static program and the Debian package's run under it, the
+        # latter with the architecture's own Debian C library, libc6:ARCH,
+        # beside this machine's.
         find_program(QEMU_${architecture} NAMES ${SCORES_QEMU} REQUIRED)
-        set(static_emulator ${QEMU_${architecture}})
-        # The Debian package's program runs with the architecture's own
-        # Debian C library, libc6:ARCH, beside this machine's.
-        set(dynamic_emulator ${QEMU_${architecture}})
+        set(emulator ${QEMU_${architecture}})
     endif()
+    list(APPEND built_architectures ${architecture})
     scores_release_tree(linux-${architecture} ${toolchain}
         OPTIONS -DSCORES_DEBIAN_ARCHITECTURE=${architecture} -DSCORES_PORTABLE=ON)
     set(static_link static)
@@ -118,31 +142,25 @@ foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
     set(tarball ${stem}-${PROJECT_VERSION}-linux-${architecture}.tar.gz)
     add_test(NAME Package.${architecture}.PortableTarballRunsTheSample
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-tarball ${READELF_EXECUTABLE} ${SCORES_MACHINE}
-                ${static_link} ${tarball} ${static_emulator})
+                ${static_link} ${tarball} ${emulator})
     list(APPEND release_files ${tarball})
 
-    # An architecture with no .deb is named where the made ones are: in the
-    # build's lines beside each made one's, and as a skipped test in the
-    # tests' summary.
-    if(NOT architecture STREQUAL native_architecture AND NOT architecture IN_LIST foreign_architectures)
-        set(reason "dpkg here has no ${architecture} architecture (the prerequisites-architectures block \
-adds each one whose C library this Debian release's archive gives)")
-        message(STATUS "No Debian package for ${architecture}: ${reason}")
-        list(APPEND debian_missing COMMAND ${CMAKE_COMMAND} -E echo
-            "debian-packages: NOT BUILT: ${architecture}, no .deb: ${reason}")
-        add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
-            COMMAND ${CMAKE_COMMAND} -E echo "Skipped: no ${architecture} .deb: ${reason}")
-        set_tests_properties(Package.${architecture}.DebianPackageRunsTheSample
-            PROPERTIES SKIP_REGULAR_EXPRESSION "Skipped: no ")
-        continue()
-    endif()
     if(NOT architecture STREQUAL native_architecture)
+        if(SCORES_NO_LIBRARY)
+            scores_not_built(${architecture} .deb "${SCORES_NO_LIBRARY}" DebianPackageRunsTheSample)
+            continue()
+        elseif(NOT architecture IN_LIST foreign_architectures)
+            scores_not_built(${architecture} .deb "dpkg here has no ${architecture} architecture (the \
+prerequisites-architectures block adds each one whose C library this Debian release's archive gives)"
+                DebianPackageRunsTheSample)
+            continue()
+        endif()
         list(APPEND debian_architectures ${architecture})
     endif()
     set(debian_package ${stem}_${PROJECT_VERSION}_${architecture}.deb)
     add_test(NAME Package.${architecture}.DebianPackageRunsTheSample
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/check-deb ${DPKG_DEB_EXECUTABLE} ${READELF_EXECUTABLE}
-                ${architecture} ${SCORES_MACHINE} ${SCORES_LIBC_FLOOR} ${debian_package} ${dynamic_emulator})
+                ${architecture} ${SCORES_MACHINE} ${SCORES_LIBC_FLOOR} ${debian_package} ${emulator})
     add_test(NAME Package.${architecture}.DebianPackagePassesLintian COMMAND ${lintian} ${debian_package})
     list(APPEND release_files ${debian_package})
 endforeach()
@@ -173,7 +191,7 @@ list(APPEND release_files ${wasi_module} ${stem}-${PROJECT_VERSION}-web.zip)
 add_custom_target(debian_packages ALL
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/debian-packages
             ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${debian_architectures}
-    ${debian_missing}
+    ${not_built}
     COMMENT "Building the Debian source package and the Debian packages for ${debian_architectures}"
     USES_TERMINAL
     VERBATIM)
@@ -190,7 +208,7 @@ add_custom_target(checksums ALL
     COMMENT "Writing SHA256SUMS"
     VERBATIM)
 add_dependencies(checksums debian_packages windows-x86 wasi)
-foreach(architecture IN LISTS SCORES_RELEASE_ARCHITECTURES)
+foreach(architecture IN LISTS built_architectures)
     add_dependencies(checksums linux-${architecture})
 endforeach()
 add_test(NAME Package.ChecksumsListEveryReleaseFile

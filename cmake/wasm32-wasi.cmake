@@ -20,8 +20,8 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # so the module is linked as it is, whether binaryen is installed or not,
 # without the C library's debugging sections.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-O0 -Wl,--strip-debug")
-# The compiler checks link a program, which is all a WASI toolchain can make.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# The compiler checks link a program, as the module's own build does (CMake's
+# default), so a missing lld or wasi-libc fails when configuring.
 
 # The tests start the module with node: no warnings on standard error, and
 # the flag that node 18 still asks for.

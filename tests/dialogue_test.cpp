@@ -17,20 +17,12 @@ namespace {
 TEST(Dialogue, SampleSessionGivesTheExactBytes) {
     const Outcome outcome = run(sampleAnswers());
     EXPECT_EQ(outcome.out, asWritten(sampleOutput()));
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(exitedCleanly(outcome));
 }
 
-TEST(Dialogue, ExtremeValuesFillTheFieldExactly) {
-    EXPECT_EQ(run("2147483647 -2147483648 0 -1").out,
-              asWritten("Please enter 4 scores as integers.\n"
-                        "Please enter score 1: Please enter score 2: Please enter score 3: "
-                        "Please enter score 4: ------------\n"
-                        "  2147483647\n"
-                        " -2147483648\n"
-                        "           0\n"
-                        "          -1\n"
-                        "------------\n"));
+// The widest scores, each right-aligned in the field as the sample's are.
+TEST(Dialogue, ExtremeValuesFillTheField) {
+    EXPECT_EQ(run("2147483647 -2147483648 0 -1").out, pipedOutput({INT_MAX, INT_MIN, 0, -1}));
 }
 
 struct Case {
@@ -39,7 +31,9 @@ struct Case {
     std::vector<int> listed;
 };
 
-// Each case is named so that a failure says which input broke.
+// listed: the scores the reads give in turn, as far as the input gives any;
+// the count's first are listed, and 0 for each read past them. Each case is
+// named so that a failure says which input broke.
 std::ostream &operator<<(std::ostream &os, const Case &c) { return os << c.name; }
 
 class InputCase : public testing::TestWithParam<Case> {};
@@ -47,8 +41,7 @@ class InputCase : public testing::TestWithParam<Case> {};
 TEST_P(InputCase, ListsTheScoresReadAndExitsCleanly) {
     const Outcome outcome = run(GetParam().input);
     EXPECT_EQ(outcome.out, pipedOutput(GetParam().listed));
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(exitedCleanly(outcome));
 }
 
 const std::string longDigitRun(1 << 20, '7');
@@ -66,21 +59,21 @@ const Case cases[] = {
     {"SeveralOnOneLine", "1 2\n3 4\n", {1, 2, 3, 4}},
     {"EveryKindOfWhiteSpace", " \t\n\v\f\r5\t\t6\v7\f\f8\r", {5, 6, 7, 8}},
     {"CrLfLineEnds", "90\r\n75\r\n-3\r\n100\r\n", {90, 75, -3, 100}},
-    {"ExtraAnswersAreLeftUnread", "1 2 3 4 5 6\n", {1, 2, 3, 4}},
-    {"EmptyInput", "", {0, 0, 0, 0}},
-    {"OnlyWhiteSpace", " \n\n\t", {0, 0, 0, 0}},
-    {"EndOfInputAfterTwo", "11 22", {11, 22, 0, 0}},
-    {"AWordStopsEveryLaterRead", "5 abc 6 7\n", {5, 0, 0, 0}},
-    {"DigitsFollowedByLetters", "12abc 5\n", {12, 0, 0, 0}},
-    {"NulByteIsNotANumber", std::string("3\0 4", 4), {3, 0, 0, 0}},
+    {"ExtraAnswersAreLeftUnread", "1 2 3 4 5 6 7 8 9\n", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    {"EmptyInput", "", {}},
+    {"OnlyWhiteSpace", " \n\n\t", {}},
+    {"EndOfInputAfterTwo", "11 22", {11, 22}},
+    {"AWordStopsEveryLaterRead", "5 abc 6 7\n", {5}},
+    {"DigitsFollowedByLetters", "12abc 5\n", {12}},
+    {"NulByteIsNotANumber", std::string("3\0 4", 4), {3}},
     // Ends the input on Windows; elsewhere a character that is no number.
-    {"CtrlZByteStopsTheAnswers", "5\x1a 6 7 8\n", {5, 0, 0, 0}},
+    {"CtrlZByteStopsTheAnswers", "5\x1a 6 7 8\n", {5}},
     {"ExplicitSigns", "+7 -3 +0 -0\n", {7, -3, 0, 0}},
     {"LoneSignIsConsumedAndFails", "+ 5 - 6\n", {0, 5, 0, 6}},
     {"SignAfterSign", "+-5 -+6\n", {0, -5, 0, 6}},
-    {"SignAtEndOfInput", "1 -", {1, 0, 0, 0}},
+    {"SignAtEndOfInput", "1 -", {1}},
     {"SignedNumbersWithoutSpaces", "1-2+3-4", {1, -2, 3, -4}},
-    {"LimitsOfInt", "2147483647 -2147483648\n", {INT_MAX, INT_MIN, 0, 0}},
+    {"LimitsOfInt", "2147483647 -2147483648\n", {INT_MAX, INT_MIN}},
     {"JustPastTheLimitsClamps", "2147483648 -2147483649 7 8\n", {INT_MAX, INT_MIN, 7, 8}},
     {"FarPastTheLimitsClamps",
      "99999999999 -99999999999 +4294967296 9",
@@ -97,7 +90,7 @@ const Case cases[] = {
      {42, 0, INT_MAX, INT_MAX}},
     {"LongWhiteSpaceRunsOfEveryKind",
      longWhiteSpaceRun() + "5" + longWhiteSpaceRun() + "-6 7" + longWhiteSpaceRun() + "+",
-     {5, -6, 7, 0}},
+     {5, -6, 7}},
 };
 
 std::string caseName(const testing::TestParamInfo<Case> &param) {
@@ -114,19 +107,19 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, InputCase, testing::ValuesIn(cases), caseName
 // 0xFF and NUL could pass for the end of the input: after either, the reads
 // go on failing on it rather than read the number beyond.
 const Case classBoundaries[] = {
-    {"SlashAfterDigits", "1 2/3 4", {1, 2, 0, 0}},
-    {"SlashBeforeDigits", "1 /2 3 4", {1, 0, 0, 0}},
-    {"ColonAfterDigits", "1 2:3 4", {1, 2, 0, 0}},
-    {"ColonBeforeDigits", "1 :2 3 4", {1, 0, 0, 0}},
-    {"BackspaceJustBelowTab", "1\x08 2 3 4", {1, 0, 0, 0}},
-    {"ShiftOutJustAboveCarriageReturn", "1\x0e 2 3 4", {1, 0, 0, 0}},
-    {"UnitSeparatorJustBelowSpace", "1\x1f 2 3 4", {1, 0, 0, 0}},
-    {"ExclamationMarkJustAboveSpace", "1 !2 3 4", {1, 0, 0, 0}},
-    {"CommaBetweenTheSigns", "1 ,2 3 4", {1, 0, 0, 0}},
-    {"Byte0x80AfterDigits", "1 2\x80 3 4", {1, 2, 0, 0}},
-    {"Byte0xFFAfterDigits", "1 2\xff 3 4", {1, 2, 0, 0}},
-    {"Byte0xFFBeforeANumber", "1 \xff 2 3 4", {1, 0, 0, 0}},
-    {"NulBeforeANumber", std::string("1 \0 2 3 4", 10), {1, 0, 0, 0}},
+    {"SlashAfterDigits", "1 2/3 4", {1, 2}},
+    {"SlashBeforeDigits", "1 /2 3 4", {1}},
+    {"ColonAfterDigits", "1 2:3 4", {1, 2}},
+    {"ColonBeforeDigits", "1 :2 3 4", {1}},
+    {"BackspaceJustBelowTab", "1\x08 2 3 4", {1}},
+    {"ShiftOutJustAboveCarriageReturn", "1\x0e 2 3 4", {1}},
+    {"UnitSeparatorJustBelowSpace", "1\x1f 2 3 4", {1}},
+    {"ExclamationMarkJustAboveSpace", "1 !2 3 4", {1}},
+    {"CommaBetweenTheSigns", "1 ,2 3 4", {1}},
+    {"Byte0x80AfterDigits", "1 2\x80 3 4", {1, 2}},
+    {"Byte0xFFAfterDigits", "1 2\xff 3 4", {1, 2}},
+    {"Byte0xFFBeforeANumber", "1 \xff 2 3 4", {1}},
+    {"NulBeforeANumber", std::string("1 \0 2 3 4", 10), {1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ClassBoundary, InputCase, testing::ValuesIn(classBoundaries), caseName);
@@ -138,25 +131,25 @@ TEST(Dialogue, ArgumentsChangeNothing) {
         SCOPED_TRACE(args.front());
         const Outcome outcome = run("90 75 -3 100", args);
         EXPECT_EQ(outcome.out, plain.out);
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_TRUE(exitedCleanly(outcome));
     }
 }
 
 TEST(Dialogue, ClosedStandardInputReadsAsEmpty) {
-    const Outcome outcome = Program({}, Stdin::closed).finish();
-    EXPECT_EQ(outcome.out, pipedOutput({0, 0, 0, 0}));
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exitCode, 0);
+    ProgramOptions options;
+    options.in = Stdin::closed;
+    const Outcome outcome = Program(options).finish();
+    EXPECT_EQ(outcome.out, pipedOutput({}));
+    EXPECT_TRUE(exitedCleanly(outcome));
 }
 
 TEST(Dialogue, FullOutputDeviceStillExitsCleanly) {
     if (::access("/dev/full", W_OK) != 0) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    const Outcome outcome = Program({}, Stdin::pipe, Stdout::devFull).finish("90 75 -3 100\n");
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exitCode, 0);
+    ProgramOptions options;
+    options.out = Stdout::devFull;
+    EXPECT_TRUE(exitedCleanly(Program(options).finish(sampleAnswers())));
 }
 
 } // namespace

@@ -17,11 +17,11 @@
 namespace scores_test {
 namespace {
 
-// What four reads with scanf("%d") from a stream holding input would store,
-// starting from zeros. sscanf cannot say how much a failed conversion used:
+// What the program's count of reads with scanf("%d") from a stream holding
+// input would store, starting from zeros. sscanf cannot say how much a failed conversion used:
 // like the stream, it has skipped white space and taken a lone sign.
 std::vector<int> scanfWouldStore(const std::string &input) {
-    std::vector<int> stored(4, 0);
+    std::vector<int> stored(static_cast<std::size_t>(sampleCount()), 0);
     std::size_t pos = 0;
     for (int &score : stored) {
         int value = 0;
@@ -111,7 +111,7 @@ TEST(Differential, AgreesWithTheCLibraryOnRandomInputs) {
         SCOPED_TRACE("round " + std::to_string(round) + ", input \"" + input + "\"");
         const Outcome outcome = run(input);
         ASSERT_EQ(outcome.out, pipedOutput(scanfWouldStore(input)));
-        ASSERT_EQ(outcome.exitCode, 0);
+        ASSERT_TRUE(exitedCleanly(outcome));
     }
 }
 

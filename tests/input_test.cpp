@@ -21,39 +21,56 @@ TEST(ReadError, EndsTheInputAsItsEndDoes) {
     if (kWritesCrLf) {
         GTEST_SKIP() << "wine waits on a socket past its receive timeout, so the read never fails";
     }
-    Program program({}, Stdin::failingRead);
+    ProgramOptions options;
+    options.in = Stdin::failingRead;
+    Program program(options);
     // The second prompt comes only once the first read has failed.
-    const std::string upToSecondPrompt = asWritten(
-        "Please enter 4 scores as integers.\nPlease enter score 1: Please enter score 2: ");
-    const std::string received = program.readOutput(upToSecondPrompt.size());
-    ASSERT_EQ(received.substr(0, upToSecondPrompt.size()), upToSecondPrompt);
+    const std::string received = program.readOutput(upToPrompt(2).size());
+    ASSERT_EQ(received.substr(0, upToPrompt(2).size()), upToPrompt(2));
     // A program that read again would now find these within its wait.
-    const Outcome rest = program.finish("1 2 3 4\n");
-    EXPECT_EQ(received + rest.out, pipedOutput({0, 0, 0, 0}));
-    EXPECT_EQ(rest.err, "");
-    EXPECT_EQ(rest.exitCode, 0);
+    const Outcome rest = program.finish(sampleAnswers());
+    EXPECT_EQ(received + rest.out, pipedOutput({}));
+    EXPECT_TRUE(exitedCleanly(rest));
 }
 
 constexpr std::size_t kInputBlock = 65536;
 
+// The program's count of answers, 1 to count separated by separator, and
+// the scores they give.
+std::string numbers(int count, const std::string &separator = " ") {
+    std::string text;
+    for (int number = 1; number <= count; ++number) {
+        text += (number > 1 ? separator : "") + std::to_string(number);
+    }
+    return text;
+}
+std::vector<int> scoresUpTo(int count) {
+    std::vector<int> scores;
+    for (int number = 1; number <= count; ++number) {
+        scores.push_back(number);
+    }
+    return scores;
+}
+const int kCount = sampleCount();
+
 // Long input takes at most one read per 64 KiB block, not one per character
 // or per small block.
 TEST(Input, LongInputFromAFileIsReadInBlocks) {
-    if (kWritesCrLf) {
-        GTEST_SKIP() << "under wine, strace would count wine's reads, not the program's";
+    const Trace trace("blocks");
+    if (trace.command().empty()) {
+        GTEST_SKIP() << trace.whyNot();
     }
-    const std::string log = traceLog("blocks");
-    const std::vector<std::string> command = tracingCalls(log);
-    if (command.empty()) {
-        GTEST_SKIP() << "strace is not installed, so the reads cannot be counted";
-    }
-    const TextFile answers("blocks", "1 2 3 " + std::string(4 * kInputBlock, ' ') + "4\n");
-    Program program({}, Stdin::file, Stdout::pipe, command, answers.path());
+    const TextFile answers("blocks", numbers(kCount - 1) + " " + std::string(4 * kInputBlock, ' ') +
+                                         std::to_string(kCount) + "\n");
+    ProgramOptions options(trace.command());
+    options.in = Stdin::file;
+    options.inputFile = answers.path();
+    Program program(options);
     const Outcome outcome = program.finish();
-    EXPECT_EQ(outcome.out, pipedOutput({1, 2, 3, 4}));
-    EXPECT_EQ(outcome.exitCode, 0);
-    // The fourth number ends in the fifth block.
-    EXPECT_LE(tracedCalls(log).readsOfStandardInput, 5);
+    EXPECT_EQ(outcome.out, pipedOutput(scoresUpTo(kCount)));
+    EXPECT_TRUE(exitedCleanly(outcome));
+    // The last number ends in the fifth block.
+    EXPECT_LE(trace.calls().readsOfStandardInput, 5);
 }
 
 struct RestCase {
@@ -76,36 +93,42 @@ TEST_P(RestOfAFile, IsLeftForTheNextReader) {
                         "read, not after the last character it took";
     }
     const TextFile answers("rest", GetParam().input);
-    Program program({}, Stdin::file, Stdout::pipe, programCommand(), answers.path());
+    ProgramOptions options;
+    options.in = Stdin::file;
+    options.inputFile = answers.path();
+    Program program(options);
     const Outcome outcome = program.finish();
     EXPECT_EQ(outcome.out, pipedOutput(GetParam().listed));
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(exitedCleanly(outcome));
     EXPECT_EQ(program.restOfInput(), GetParam().rest);
 }
 
 const std::string pastTheBuffer(kInputBlock + 1000, ' ');
 const std::string longerThanTheBuffer(2 * kInputBlock, 'x');
 
+// The rows that answer every prompt give the count's numbers.
+const std::string afterTheCount = std::to_string(kCount + 1) + " " + std::to_string(kCount + 2);
+
 const RestCase restCases[] = {
-    // The character that ends the fourth number is the first one left.
-    {"TextRightAfterTheFourthNumber", "1 2 3 4\nand more\n", {1, 2, 3, 4}, "\nand more\n"},
-    {"LettersRightAfterTheFourthNumber", "1 2 3 4abc\n", {1, 2, 3, 4}, "abc\n"},
+    // The character that ends the last number is the first one left.
+    {"TextRightAfterTheLastNumber", numbers(kCount) + "\nand more\n", scoresUpTo(kCount),
+     "\nand more\n"},
+    {"LettersRightAfterTheLastNumber", numbers(kCount) + "abc\n", scoresUpTo(kCount), "abc\n"},
     // Letters stop every later read and stay, with everything after them.
-    {"NumberFollowedByLetters", "1 12abc 3 4\n", {1, 12, 0, 0}, "abc 3 4\n"},
-    {"AnswersFollowedByBlankLines", "1\n2\n3\n4\n\n\n\n", {1, 2, 3, 4}, "\n\n\n\n"},
-    {"ExtraAnswers", "1 2 3 4 5 6\n", {1, 2, 3, 4}, " 5 6\n"},
+    {"NumberFollowedByLetters", "1 12abc 3 4\n", {1, 12}, "abc 3 4\n"},
+    {"AnswersFollowedByBlankLines", numbers(kCount, "\n") + "\n\n\n\n", scoresUpTo(kCount),
+     "\n\n\n\n"},
+    {"ExtraAnswers", numbers(kCount) + " " + afterTheCount + "\n", scoresUpTo(kCount),
+     " " + afterTheCount + "\n"},
     {"RestStartsBeyondTheInputBuffer",
-     "1 2 3" + pastTheBuffer + "4\nnext\n",
-     {1, 2, 3, 4},
+     numbers(kCount - 1) + pastTheBuffer + std::to_string(kCount) + "\nnext\n", scoresUpTo(kCount),
      "\nnext\n"},
-    {"RestLongerThanTheInputBuffer",
-     "1 2 3 4" + longerThanTheBuffer,
-     {1, 2, 3, 4},
+    {"RestLongerThanTheInputBuffer", numbers(kCount) + longerThanTheBuffer, scoresUpTo(kCount),
      longerThanTheBuffer},
     // A sign with no digit after it is taken; the end of the file is left.
-    {"LoneSignAtTheEnd", "1 2 3 -", {1, 2, 3, 0}, ""},
-    {"LoneSignBeforeMore", "1 2 3 + 5\n", {1, 2, 3, 0}, " 5\n"},
-    {"InputEndsEarly", "1 2\n", {1, 2, 0, 0}, ""},
+    {"LoneSignAtTheEnd", numbers(kCount - 1) + " -", scoresUpTo(kCount - 1), ""},
+    {"LoneSignBeforeMore", numbers(kCount - 1) + " + 5\n", scoresUpTo(kCount - 1), " 5\n"},
+    {"InputEndsEarly", "1 2\n", {1, 2}, ""},
 };
 
 std::string restCaseName(const testing::TestParamInfo<RestCase> &param) {

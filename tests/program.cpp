@@ -61,7 +61,17 @@ void makePipe(int (&ends)[2]) {
 // keeper kills every process group it was told of and not told has ended.
 // It is forked off before this process's first child, so that it holds none
 // of the children's pipes open; a process forked off this one starts its own.
-void keep(int lifeline) {
+// It leads a session of its own, with no terminal, so that nothing that ends
+// a whole run of the tests reaches it: Ctrl-C's SIGINT, a SIGTERM or SIGKILL
+// to the process group the run shares with this process, or the terminal's
+// hang-up. This process waits for its word on ready that it is out of
+// reach, so that no child is started while a signal to the run can still
+// end the keeper.
+void keep(int lifeline, int ready) {
+    if (::setsid() < 0 || ::write(ready, "", 1) != 1) {
+        ::_exit(1);
+    }
+    ::close(ready);
     for (int fd = 0; fd <= 2; ++fd) {
         ::close(fd); // holds no test's output open
     }
@@ -110,18 +120,33 @@ int keeperLifeline() {
     if (keeper.owner != ::getpid()) {
         if (keeper.lifeline >= 0) {
             ::close(keeper.lifeline); // of the process this one was forked from
+            keeper.lifeline = -1;
         }
         int ends[2];
+        int ready[2];
         makePipe(ends);
+        makePipe(ready);
         keeper.pid = ::fork();
         if (keeper.pid < 0) {
             fail("fork");
         }
         if (keeper.pid == 0) {
             ::close(ends[1]);
-            keep(ends[0]);
+            ::close(ready[0]);
+            keep(ends[0], ready[1]);
         }
         ::close(ends[0]);
+        ::close(ready[1]);
+        char byte = 0;
+        ssize_t n = 0;
+        while ((n = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+        if (n != 1) {
+            ::close(ends[1]);
+            ::waitpid(keeper.pid, nullptr, 0);
+            throw std::runtime_error("the keeper did not start");
+        }
         keeper.owner = ::getpid();
         keeper.lifeline = ends[1];
     }
@@ -155,14 +180,6 @@ bool readSome(int fd, std::string &text) {
     }
     text.append(chunk, static_cast<std::size_t>(n));
     return true;
-}
-
-std::string fileText(const char *path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error(std::string("cannot read ") + path);
-    }
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -206,35 +223,6 @@ int ProcessGroup::exitCode(std::chrono::milliseconds timeout) const {
     }
 }
 
-std::string sampleAnswers() { return fileText(SCORES_SAMPLE_ANSWERS); }
-
-std::string sampleOutput() { return fileText(SCORES_SAMPLE_OUTPUT); }
-
-std::vector<std::string> sampleAnswerLines() {
-    std::istringstream answers(sampleAnswers());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(answers, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string sampleTerminalSession() {
-    std::string session = sampleOutput();
-    std::size_t at = 0;
-    int number = 0;
-    for (const std::string &answer : sampleAnswerLines()) {
-        const std::string prompt = "Please enter score " + std::to_string(++number) + ": ";
-        at = session.find(prompt, at);
-        if (at == std::string::npos) {
-            throw std::runtime_error("no '" + prompt + "' in the sample output");
-        }
-        at += prompt.size();
-        session.insert(at, answer + "\n");
-    }
-    return session;
-}
-
 std::vector<std::string> programCommand(const std::string &program) {
     std::vector<std::string> words = {SCORES_EMULATOR};
     words.push_back(program);
@@ -250,61 +238,73 @@ std::vector<char *> argvOf(std::vector<std::string> &words) {
     return argv;
 }
 
-Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
-                 const std::vector<std::string> &command, const std::string &inputFile) {
-    // The program may exit before it has read all its input; a write to it
-    // must then fail with EPIPE rather than kill the test.
-    std::signal(SIGPIPE, SIG_IGN);
+namespace {
 
-    int inPipe[2];
-    int outPipe[2];
-    int errPipe[2];
-    makePipe(inPipe);
-    makePipe(outPipe);
-    makePipe(errPipe);
-    if (in == Stdin::file) {
-        inputFile_ = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
-        if (inputFile_ < 0) {
-            fail("open " + inputFile);
-        }
+// A connected pair of sockets, the first to read from: a read on it that
+// finds nothing within kReceiveTimeout fails.
+void makeFailingReadSocket(int (&ends)[2]) {
+    const timeval timeout{
+        0, static_cast<suseconds_t>(std::chrono::microseconds(kReceiveTimeout).count())};
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0 ||
+        ::setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+        fail("socketpair");
     }
-    if (in == Stdin::failingRead) {
-        int sockets[2];
-        const timeval timeout{
-            0, static_cast<suseconds_t>(std::chrono::microseconds(kReceiveTimeout).count())};
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0 ||
-            ::setsockopt(sockets[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
-            fail("socketpair");
-        }
-        closeOnExec(sockets[0]);
-        closeOnExec(sockets[1]);
-        // The program reads from one end, the runner writes to the other.
-        ::close(inPipe[0]);
-        ::close(inPipe[1]);
-        inPipe[0] = sockets[0];
-        inPipe[1] = sockets[1];
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in == Stdin::pipe || in == Stdin::failingRead) {
-        posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
-    } else if (in == Stdin::file) {
-        posix_spawn_file_actions_adddup2(&actions, inputFile_, 0);
+    closeOnExec(ends[0]);
+    closeOnExec(ends[1]);
+}
+
+// The program's ends of its standard streams, and the runner's.
+struct Ends {
+    int in[2] = {-1, -1}; // the program reads from in[0] (or the input file)
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    int inputFile = -1;
+};
+
+Ends makeEnds(const ProgramOptions &options) {
+    Ends ends;
+    if (options.in == Stdin::failingRead) {
+        makeFailingReadSocket(ends.in);
     } else {
-        posix_spawn_file_actions_addclose(&actions, 0);
+        makePipe(ends.in);
     }
-    if (out == Stdout::devFull) {
+    makePipe(ends.out);
+    makePipe(ends.err);
+    if (options.in == Stdin::file) {
+        ends.inputFile = ::open(options.inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (ends.inputFile < 0) {
+            fail("open " + options.inputFile);
+        }
+    }
+    return ends;
+}
+
+// The program's standard streams, as the options ask.
+void redirect(posix_spawn_file_actions_t &actions, const ProgramOptions &options,
+              const Ends &ends) {
+    if (options.in == Stdin::file) {
+        posix_spawn_file_actions_adddup2(&actions, ends.inputFile, 0);
+    } else if (options.in == Stdin::closed) {
+        posix_spawn_file_actions_addclose(&actions, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, ends.in[0], 0);
+    }
+    if (options.out == Stdout::devFull) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
     } else {
-        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, ends.out[1], 1);
     }
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    if (out == Stdout::readerGone) {
-        closeFd(outPipe[0]);
-    }
-    // The program starts with the signal dispositions a shell gives it, not
-    // with this runner's ignored SIGPIPE, and leads a process group of its
-    // own, which holds whatever it starts.
+    posix_spawn_file_actions_adddup2(&actions, ends.err[1], 2);
+}
+
+// The program starts with the signal dispositions a shell gives it, not
+// with this runner's ignored SIGPIPE, and leads a process group of its own,
+// which holds whatever it starts. Returns posix_spawn's error number.
+int spawn(pid_t &pid, std::vector<std::string> words, const ProgramOptions &options,
+          const Ends &ends) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    redirect(actions, options, ends);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -313,21 +313,35 @@ Program::Program(const std::vector<std::string> &args, Stdin in, Stdout out,
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    std::vector<std::string> words = command;
-    words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv = argvOf(words);
-
-    pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    ::close(inPipe[0]);
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    stdin_ = inPipe[1];
-    stdout_ = outPipe[0];
-    stderr_ = errPipe[0];
+    return spawned;
+}
+
+} // namespace
+
+Program::Program(const ProgramOptions &options) {
+    // The program may exit before it has read all its input; a write to it
+    // must then fail with EPIPE rather than kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Ends ends = makeEnds(options);
+    inputFile_ = ends.inputFile;
+    if (options.out == Stdout::readerGone) {
+        closeFd(ends.out[0]);
+    }
+    std::vector<std::string> words = options.command;
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    pid_t pid = -1;
+    const int spawned = spawn(pid, words, options, ends);
+    ::close(ends.in[0]);
+    ::close(ends.out[1]);
+    ::close(ends.err[1]);
+    stdin_ = ends.in[1];
+    stdout_ = ends.out[0];
+    stderr_ = ends.err[0];
     if (spawned != 0) {
         closeFd(stdin_);
         closeFd(stdout_);
@@ -423,23 +437,17 @@ std::string Program::restOfInput() const {
 }
 
 Outcome run(std::string_view input, const std::vector<std::string> &args) {
-    return Program(args).finish(input);
+    ProgramOptions options;
+    options.args = args;
+    return Program(options).finish(input);
 }
 
-std::string pipedOutput(const std::vector<int> &scores) {
-    return asWritten("Please enter 4 scores as integers.\n"
-                     "Please enter score 1: Please enter score 2: "
-                     "Please enter score 3: Please enter score 4: " +
-                     listing(scores));
-}
-
-std::string listing(const std::vector<int> &scores) {
-    std::string text = "------------\n";
-    for (const int score : scores) {
-        const std::string digits = std::to_string(score);
-        text += std::string(12 - std::min<std::size_t>(digits.size(), 12), ' ') + digits + "\n";
+testing::AssertionResult exitedCleanly(const Outcome &outcome) {
+    if (outcome.err.empty() && outcome.exitCode == 0) {
+        return testing::AssertionSuccess();
     }
-    return text + "------------\n";
+    return testing::AssertionFailure()
+           << "exit status " << outcome.exitCode << ", standard error \"" << outcome.err << '"';
 }
 
 std::string asWritten(std::string_view text) {
@@ -457,34 +465,32 @@ std::string withCrLf(std::string_view text) {
     return converted;
 }
 
-std::string traceLog(const std::string &name) {
-    return testing::TempDir() + "scores-" + name + "-calls-" + std::to_string(::getpid()) +
-           ".strace";
-}
-
-std::vector<std::string> tracingCalls(const std::string &log,
-                                      const std::vector<std::string> &command) {
+Trace::Trace(const std::string &name, const std::vector<std::string> &command)
+    : log_(testing::TempDir() + "scores-" + name + "-calls-" + std::to_string(::getpid()) +
+           ".strace") {
     const std::string strace = SCORES_STRACE;
-    if (strace.empty()) {
-        return {};
+    // Under wine, strace would count wine's calls, not the program's.
+    if (strace.empty() || kWritesCrLf) {
+        return;
     }
     // LeakSanitizer stops the world with ptrace, which it cannot do under strace.
-    std::vector<std::string> words = {strace,
-                                      "-f",
-                                      "-e",
-                                      "trace=read,readv,pread64,preadv,preadv2,"
-                                      "write,writev,pwrite64,pwritev,pwritev2",
-                                      "-E",
-                                      "ASAN_OPTIONS=detect_leaks=0",
-                                      "-o",
-                                      log};
-    words.insert(words.end(), command.begin(), command.end());
-    return words;
+    command_ = {
+        strace, "-f",
+        "-e",   "trace=read,readv,pread64,preadv,preadv2,write,writev,pwrite64,pwritev,pwritev2",
+        "-E",   "ASAN_OPTIONS=detect_leaks=0",
+        "-o",   log_};
+    command_.insert(command_.end(), command.begin(), command.end());
 }
 
-Calls tracedCalls(const std::string &log) {
-    std::istringstream trace(fileText(log.c_str()));
-    std::remove(log.c_str());
+Trace::~Trace() { std::remove(log_.c_str()); }
+
+std::string Trace::whyNot() const {
+    return kWritesCrLf ? "under wine, strace would count wine's calls, not the program's"
+                       : "strace is not installed, so the calls cannot be counted";
+}
+
+Calls Trace::calls() const {
+    std::istringstream trace(fileText(log_));
     const std::vector<std::string> reads = {"read", "readv", "pread64", "preadv", "preadv2"};
     const std::vector<std::string> writes = {"write", "writev", "pwrite64", "pwritev", "pwritev2"};
     const auto isOneOf = [](const std::string &name, const std::vector<std::string> &names) {
@@ -534,6 +540,14 @@ Calls tracedCalls(const std::string &log) {
         }
     }
     return calls;
+}
+
+std::string fileText(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TextFile::TextFile(const std::string &name, const std::string &text)

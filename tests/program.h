@@ -3,10 +3,13 @@
 // standard streams, the way its users meet it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scores_test {
@@ -45,7 +48,8 @@ std::vector<std::string> programCommand(const std::string &program = SCORES_PROG
 
 // A started child in a process group of its own, with whatever it starts.
 // However the test ends, they all end: with this object, or with the test's
-// process, even when it is killed as ctest kills it at its timeout.
+// process, even when it is killed as ctest kills it at its timeout, or with
+// the whole run, as Ctrl-C ends it.
 class ProcessGroup {
   public:
     // Made before the child's pipes, which the keeper of the groups must not
@@ -67,14 +71,22 @@ class ProcessGroup {
     int leader_ = -1;
 };
 
+// How a Program starts: the words that start it (by default the program
+// under test), with args after them, and what its standard streams are;
+// inputFile is the file that Stdin::file opens.
+struct ProgramOptions {
+    explicit ProgramOptions(std::vector<std::string> words = programCommand())
+        : command(std::move(words)) {}
+    std::vector<std::string> command;
+    std::vector<std::string> args;
+    Stdin in = Stdin::pipe;
+    Stdout out = Stdout::pipe;
+    std::string inputFile;
+};
+
 class Program {
   public:
-    // Runs command, by default the words that start the program, with args;
-    // inputFile is the file that Stdin::file opens.
-    explicit Program(const std::vector<std::string> &args = {}, Stdin in = Stdin::pipe,
-                     Stdout out = Stdout::pipe,
-                     const std::vector<std::string> &command = programCommand(),
-                     const std::string &inputFile = {});
+    explicit Program(const ProgramOptions &options = ProgramOptions());
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -117,31 +129,15 @@ class Program {
 // take; it points into words.
 std::vector<char *> argvOf(std::vector<std::string> &words);
 
-// The sample answers, tests/sample-answers, one per line, and the exact bytes
-// the program writes for them through pipes, tests/sample-output.
-std::string sampleAnswers();
-std::string sampleOutput();
-
-// The sample answers, one per entry, without their line ends.
-std::vector<std::string> sampleAnswerLines();
-
-// What a terminal shows for the sample answers, before its CR LF line ends:
-// the sample output with each answer echoed after its prompt.
-std::string sampleTerminalSession();
-
 // One run with the whole input given at once.
 Outcome run(std::string_view input, const std::vector<std::string> &args = {});
 
+// Whether the run ended as every run must: nothing on standard error, and
+// the exit status 0.
+testing::AssertionResult exitedCleanly(const Outcome &outcome);
+
 // Whether the program's text streams end each line in CR LF, as on Windows.
 inline constexpr bool kWritesCrLf = SCORES_CRLF != 0;
-
-// What the program writes when its input has no echo: the header line, the
-// four prompts on one line, and the listing of the given scores.
-std::string pipedOutput(const std::vector<int> &scores);
-
-// The listing of the given scores, in "\n" lines: a rule line, a row for
-// each score, a rule line.
-std::string listing(const std::vector<int> &scores);
 
 // Turns every "\n" into "\r\n", as a terminal shows it.
 std::string withCrLf(std::string_view text);
@@ -149,24 +145,80 @@ std::string withCrLf(std::string_view text);
 // The text with the line ends the program writes.
 std::string asWritten(std::string_view text);
 
-// A file for a trace of the program's reads and writes, named for the test.
-std::string traceLog(const std::string &name);
+// The dialogue's texts (tests/sample.cpp). The tests take them from the
+// sample alone, tests/sample-answers and the exact bytes the program writes
+// for them through pipes, tests/sample-output, never from the program's
+// source; all texts are in "\n" lines unless they say otherwise.
+std::string sampleAnswers();
+std::string sampleOutput();
 
-// The command that runs the program (and its emulator, if any) under strace,
-// which logs every call that reads or writes to log; empty when strace was
-// not found (it is Linux's alone).
-std::vector<std::string> tracingCalls(const std::string &log,
-                                      const std::vector<std::string> &command = programCommand());
+// The sample answers, one per entry, without their line ends.
+std::vector<std::string> sampleAnswerLines();
+
+// The count of the program under test, as the sample states it: one answer
+// for each prompt.
+int sampleCount();
+
+// The header line, the prompt of that number, and the listing of the given
+// scores: a rule line, a row for each score right-aligned in the sample's
+// field, a rule line.
+std::string header(int count = sampleCount());
+std::string prompt(int number);
+std::string listing(const std::vector<int> &scores);
+
+// What the program writes for a count when its input has no echo: the
+// header, the count's prompts and the listing. read holds the scores that
+// the reads give in turn: the count's first are listed, and 0 for each read
+// past them.
+std::string dialogue(const std::vector<int> &read, int count = sampleCount());
+
+// The same with the line ends the program writes.
+std::string pipedOutput(const std::vector<int> &read, int count = sampleCount());
+
+// What the program has written when it waits at the prompt of that number,
+// with the line ends it writes.
+std::string upToPrompt(int number, int count = sampleCount());
+
+// What a terminal shows of the output (without its CR LF line ends): the
+// text typed at each prompt in turn echoed after it ("" where nothing was).
+std::string withEchoes(std::string output, const std::vector<std::string> &typed);
+
+// The sample at a terminal: each sample answer echoed after its prompt.
+std::string sampleTerminalSession();
 
 struct Calls {
     int readsOfStandardInput = 0;
     int writesToStandardOutput = 0;
 };
 
-// The calls that read standard input and write standard output in the trace
-// in log, whichever of read, readv, write, writev and their kin the C library
-// makes them with; a write that wrote nothing is not counted. Removes the log.
-Calls tracedCalls(const std::string &log);
+// A run of a command, by default the program under test, under strace
+// (Linux's alone), which logs every call that reads or writes to a file named
+// for the test and removed with the object.
+class Trace {
+  public:
+    explicit Trace(const std::string &name,
+                   const std::vector<std::string> &command = programCommand());
+    ~Trace();
+    Trace(const Trace &) = delete;
+    Trace &operator=(const Trace &) = delete;
+
+    // The words that run the command under strace; empty when the calls
+    // cannot be counted here, for the reason whyNot() gives.
+    const std::vector<std::string> &command() const { return command_; }
+    std::string whyNot() const;
+
+    // The calls that read standard input and write standard output, whichever
+    // of read, readv, write, writev and their kin the C library makes them
+    // with; a write that wrote nothing is not counted.
+    Calls calls() const;
+
+  private:
+    std::string log_;
+    std::vector<std::string> command_;
+};
+
+// The bytes of a file.
+std::string fileText(const std::string &path);
 
 // A file of the given text, named for the test; removed with the object.
 class TextFile {

@@ -124,13 +124,11 @@ class Terminal {
 TEST(Terminal, SampleSessionLooksAsDescribed) {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const std::vector<std::string> answers = sampleAnswerLines();
-    ASSERT_EQ(answers.size(), 4U);
-    for (std::size_t k = 0; k < 4; ++k) {
-        ASSERT_TRUE(terminal.waitFor("Please enter score " + std::to_string(k + 1) + ": "))
-            << terminal.screen();
-        ASSERT_TRUE(terminal.quiet()) << "did not wait for answer " << k + 1;
-        terminal.type(answers[k] + "\r"); // the Enter key sends CR
+    int number = 0;
+    for (const std::string &answer : sampleAnswerLines()) {
+        ASSERT_TRUE(terminal.waitFor(prompt(++number))) << terminal.screen();
+        ASSERT_TRUE(terminal.quiet()) << "did not wait for answer " << number;
+        terminal.type(answer + "\r"); // the Enter key sends CR
     }
     terminal.readToEnd();
     EXPECT_EQ(terminal.screen(), withCrLf(sampleTerminalSession()));
@@ -140,22 +138,14 @@ TEST(Terminal, SampleSessionLooksAsDescribed) {
 TEST(Terminal, EndOfInputKeyEndsTheDialogueAtOnce) {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    ASSERT_TRUE(terminal.waitFor("Please enter score 1: ")) << terminal.screen();
+    ASSERT_TRUE(terminal.waitFor(prompt(1))) << terminal.screen();
     terminal.type("90\r");
-    ASSERT_TRUE(terminal.waitFor("Please enter score 2: ")) << terminal.screen();
+    ASSERT_TRUE(terminal.waitFor(prompt(2))) << terminal.screen();
     terminal.type("\x04"); // Ctrl-D, the end-of-input key
     // Nothing more is typed: the remaining prompts and the listing must come
     // without another wait.
     terminal.readToEnd();
-    EXPECT_EQ(terminal.screen(), withCrLf("Please enter 4 scores as integers.\n"
-                                          "Please enter score 1: 90\n"
-                                          "Please enter score 2: Please enter score 3: "
-                                          "Please enter score 4: ------------\n"
-                                          "          90\n"
-                                          "           0\n"
-                                          "           0\n"
-                                          "           0\n"
-                                          "------------\n"));
+    EXPECT_EQ(terminal.screen(), withCrLf(withEchoes(dialogue({90}), {"90\n"})));
     EXPECT_EQ(terminal.exitCode(), 0);
 }
 
@@ -164,22 +154,20 @@ TEST(Terminal, EndOfInputKeyEndsTheDialogueAtOnce) {
 // own, and the whole listing in one write at exit. strace counts the writes
 // of the program (or of the emulator that runs it).
 TEST(Terminal, WritesAsThroughAPipe) {
-    const std::string log = traceLog("terminal");
-    const std::vector<std::string> words = tracingCalls(log);
-    if (words.empty()) {
-        GTEST_SKIP() << "strace is not installed, so the writes cannot be counted";
+    const Trace trace("terminal");
+    if (trace.command().empty()) {
+        GTEST_SKIP() << trace.whyNot();
     }
-    Terminal terminal(words);
+    Terminal terminal(trace.command());
     ASSERT_TRUE(terminal.started());
-    const std::vector<std::string> answers = sampleAnswerLines();
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-        ASSERT_TRUE(terminal.waitFor("Please enter score " + std::to_string(k + 1) + ": "))
-            << terminal.screen();
-        terminal.type(answers[k] + "\r"); // the Enter key sends CR
+    int number = 0;
+    for (const std::string &answer : sampleAnswerLines()) {
+        ASSERT_TRUE(terminal.waitFor(prompt(++number))) << terminal.screen();
+        terminal.type(answer + "\r"); // the Enter key sends CR
     }
     terminal.readToEnd();
     EXPECT_EQ(terminal.exitCode(), 0);
-    EXPECT_EQ(tracedCalls(log).writesToStandardOutput, 5);
+    EXPECT_EQ(trace.calls().writesToStandardOutput, sampleCount() + 1);
 }
 
 } // namespace

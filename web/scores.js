@@ -118,6 +118,451 @@ function Exit(code) {
     this.code = code;
 }
 
+// The lines sent to the program and not read yet (the WASI layer reads
+// them from input), and the wait for the next one.
+function inputQueue() {
+    const encoder = new TextEncoder();
+    let input = newInput();
+    let wake = null;
+    return {
+        get input() { return input; },
+        send(lines, ended) {
+            for (const text of lines) {
+                input.lines.push(encoder.encode(text));
+            }
+            input.ended = input.ended || ended;
+            if (wake) {
+                const resume = wake;
+                wake = null;
+                resume();
+            }
+        },
+        // Kept when a line is sent or the input ends.
+        next: () => new Promise((resolve) => { wake = resolve; }),
+        reset() {
+            input = newInput();
+            wake = null;
+        },
+    };
+}
+
+// Whether a key pressed with Ctrl is the one named by a letter: by its
+// name, or, on a layout whose key there is no Latin letter, by its place
+// (Ctrl-D is then the key where D is on a US keyboard, as a terminal has it).
+function isKey(event, letter) {
+    // Chromium's autofill sends keydown events without a key.
+    const key = (event.key || '').toLowerCase();
+    return key === letter || (!/^[a-z]$/.test(key) && event.code === `Key${letter.toUpperCase()}`);
+}
+
+// The line's own undo history: the browser's would bring back line ends
+// that were sent, and knows nothing of a paste the page made. An edit that
+// continues one of the same kind (typing a word) is undone with it; a line
+// sent is sent, so sending clears the history.
+function lineHistory(line) {
+    const now = () => ({ value: line.value, start: line.selectionStart, end: line.selectionEnd });
+    let done = [], undone = [], current = now(), last = '';
+    function step(from, to) {
+        if (from.length > 0) {
+            to.push(now());
+            const { value, start, end } = from.pop();
+            line.value = value;
+            line.setSelectionRange(start, end);
+            current = now();
+            last = '';
+        }
+    }
+    return {
+        edited(kind) {
+            const state = now();
+            if (state.value !== current.value) {
+                if (kind !== last || kind === 'paste') {
+                    done.push(current);
+                }
+                undone = [];
+                last = kind;
+            }
+            current = state;
+        },
+        undo: () => step(done, undone),
+        redo: () => step(undone, done),
+        clear() {
+            done = [];
+            undone = [];
+            last = '';
+            current = now();
+        },
+    };
+}
+
+// The control lays out all its text at every key, which for a line of a
+// mebibyte takes a tenth of a second or more. So the control gets the
+// text of the line with the caret in it, but of a text longer than
+// length only its last part, from the caret or a little before. Returns
+// the part it did not get.
+function boundLine(line, text, caret, length) {
+    let cut = text.length > length ? Math.min(caret, text.length - length / 2) : 0;
+    cut -= cut > 0 && /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
+    if (line.value !== text || cut > 0) {
+        line.value = text.slice(cut);
+        line.setSelectionRange(caret - cut, caret - cut);
+    }
+    return text.slice(0, cut);
+}
+
+// The line being typed, a text control: the browser edits it, so input
+// methods, dead keys, emoji and a phone's keyboard work as everywhere. Enter
+// sends the whole line, wherever the caret is; each line end a paste or an
+// input method puts in it sends the line before it, and what follows the
+// last stays. Until the program first reads (ready()), all of it waits in
+// the line, so nothing typed early is echoed before the program's first
+// words. Each line sent is echoed with show(text). Of a line longer than
+// lineLength the control keeps only the last part; the rest, held, stands
+// on the screen as typed, as a terminal's echo does, and is sent with the
+// line. What is held can no longer be edited, nor undone.
+function lineEditor(line, show, queue) {
+    const lineLength = 8192;
+    const history = lineHistory(line);
+    let ready = false, endHeld = false, held = '';
+    // The text control grows with a line that wraps, up to its maximum height.
+    function fit() {
+        line.style.height = 'auto';
+        line.style.height = `${line.scrollHeight}px`;
+    }
+    function setLine(text, caret) {
+        const cut = boundLine(line, text, caret, ready ? lineLength : Infinity);
+        if (cut) {
+            held += cut;
+            show(cut);
+            history.clear();
+        }
+    }
+    function take(text = line.value, caret = line.selectionStart) {
+        const lines = text.split(/\r\n|\r|\n/);
+        if (ready && lines.length > 1) {
+            const rest = lines.pop();
+            show(`${lines.join('\n')}\n`);
+            lines[0] = held + lines[0];
+            held = '';
+            queue.send(lines.map((sent) => `${sent}\n`), false);
+            setLine(rest, rest.length);
+            history.clear();
+        } else {
+            setLine(text, caret);
+        }
+        fit();
+    }
+    // As a terminal does: at the start of a line this ends the input; after
+    // some text it sends that text without a line end.
+    function endInput() {
+        if (!ready) {
+            endHeld = true;
+            return;
+        }
+        const text = held + line.value;
+        show(line.value);
+        line.value = held = '';
+        history.clear();
+        fit();
+        queue.send(text ? [text] : [], text === '');
+    }
+    const editor = {
+        take,
+        endInput,
+        enter() {
+            const text = `${line.value}\n`;
+            take(text, text.length);
+        },
+        undo(redo) {
+            (redo ? history.redo : history.undo)();
+            fit();
+        },
+        // After the browser's own edit of the kind given, the event's inputType.
+        edited(kind, composing) {
+            if (kind === 'historyUndo' || kind === 'historyRedo') {
+                // An engine that undid on its own: what it brought back is not sent.
+                line.value = line.value.replace(/\r\n|\r|\n/g, '');
+            }
+            history.edited(kind);
+            if (!composing) {
+                take();
+            }
+            fit();
+        },
+        // A paste's text goes into the line at once, whatever its size,
+        // without the browser's editing, which takes seconds for a mebibyte,
+        // and only its last part through the control.
+        paste(text) {
+            const { value, selectionStart, selectionEnd } = line;
+            take(value.slice(0, selectionStart) + text + value.slice(selectionEnd), selectionStart + text.length);
+            history.edited('paste');
+        },
+        // The program reads for the first time: what waited in the line goes.
+        ready() {
+            if (!ready) {
+                ready = true;
+                take();
+                if (endHeld) {
+                    endHeld = false;
+                    endInput();
+                }
+            }
+        },
+        reset() {
+            ready = endHeld = false;
+            line.value = held = '';
+            history.clear();
+            fit();
+        },
+    };
+    listenToLine(line, editor);
+    return editor;
+}
+
+// The line's keys and edits, to its editor.
+function listenToLine(line, editor) {
+    const isHistory = (type) => type === 'historyUndo' || type === 'historyRedo';
+    line.addEventListener('keydown', (event) => {
+        // 229: a key an input method takes; its line end comes as beforeinput.
+        if (event.isComposing || event.keyCode === 229) {
+            return;
+        }
+        const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+        if (event.key === 'Enter') {
+            event.preventDefault();
+            editor.enter();
+        } else if (command && (isKey(event, 'z') || isKey(event, 'y'))) {
+            event.preventDefault();
+            editor.undo(event.shiftKey || isKey(event, 'y'));
+        } else if (event.ctrlKey && !event.altKey && !event.metaKey && isKey(event, 'd')) {
+            event.preventDefault();
+            editor.endInput();
+        }
+    });
+    // The same from a phone's keyboard or the browser's Edit menu.
+    line.addEventListener('beforeinput', (event) => {
+        if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+            event.preventDefault();
+            editor.enter();
+        } else if (isHistory(event.inputType)) {
+            event.preventDefault();
+            editor.undo(event.inputType === 'historyRedo');
+        }
+    });
+    line.addEventListener('input', (event) => {
+        editor.edited(event.inputType, event.isComposing && !isHistory(event.inputType));
+    });
+    // An input method's committed text may end a line, with no input event after.
+    line.addEventListener('compositionend', () => editor.take());
+    line.addEventListener('paste', (event) => {
+        const text = event.clipboardData && event.clipboardData.getData('text/plain');
+        if (text) {
+            event.preventDefault();
+            editor.paste(text);
+        }
+    });
+}
+
+// Keys and clicks on the terminal outside the line. The screen can be
+// selected and copied with the mouse or, once it has the focus (Shift-Tab
+// from the line), with Ctrl-A and Ctrl-C; a key that types, pressed there,
+// goes on to the line.
+function keysToLine(terminal, screen, line) {
+    screen.tabIndex = 0;
+    screen.addEventListener('keydown', (event) => {
+        if ((event.ctrlKey || event.metaKey) && !event.altKey && isKey(event, 'a')) {
+            event.preventDefault();
+            document.getSelection().selectAllChildren(screen);
+        }
+    });
+    const types = (event) => !event.altKey && (event.ctrlKey || event.metaKey ? isKey(event, 'v')
+        : [...(event.key || '')].length === 1 || ['Enter', 'Backspace', 'Delete', 'Dead', 'Process'].includes(event.key));
+    document.addEventListener('keydown', (event) => {
+        const at = document.activeElement;
+        if (!line.disabled && (!at || at === document.body || at === screen) && types(event)) {
+            line.focus();
+        }
+    });
+    // A click or a tap anywhere on the terminal goes to the line, unless it
+    // selected some text.
+    terminal.addEventListener('click', () => {
+        if (!line.disabled && document.getSelection().isCollapsed) {
+            line.focus();
+        }
+    });
+}
+
+// The line continues the screen's last row, as at a terminal: place(text)
+// moves the text control up onto that row and indents its first line past
+// text, the last text on it (the prompt); its later lines start at the left
+// edge. With no text on the last row, or no room left on it, the line
+// starts a row of its own. The bar below keeps the line's place in view
+// free. columns is the screen's width in characters, as place() last
+// measured it.
+function lineRow(screen, line, bar) {
+    let columns = 80;
+    function place(text) {
+        const edge = screen.getBoundingClientRect();
+        let indent = 0, shift = 0;
+        if (text && text.length > 0) {
+            const last = document.createRange();
+            last.setStart(text, text.length - 1);
+            last.setEnd(text, text.length);
+            const rects = last.getClientRects();
+            const row = rects[rects.length - 1];
+            if (row && row.width > 0) {
+                columns = Math.max(1, Math.floor(edge.width / row.width));
+            }
+            if (row && row.right + row.width <= edge.right) {
+                const rowHeight = parseFloat(getComputedStyle(line).lineHeight);
+                indent = row.right - edge.left;
+                shift = row.top - (rowHeight - row.height) / 2 - edge.bottom;
+            }
+        }
+        line.style.textIndent = `${indent}px`;
+        line.style.marginTop = `${shift}px`;
+        document.documentElement.style.scrollPaddingBottom = `${bar.offsetHeight}px`;
+    }
+    return { place, get columns() { return columns; } };
+}
+
+// The screen, which only grows, with the line being typed after it in the
+// terminal, on its last row.
+function screenView(screen, line, bar) {
+    const row = lineRow(screen, line, bar);
+    // A block holds at most blockLength characters, so that a long write
+    // lays out only what is in view.
+    const blockLength = 16384;
+    let scrolling = false;
+    let open = null, openLength = 0;
+    const place = () => row.place(open && open.lastChild);
+    function append(text, close) {
+        if (!open) {
+            open = document.createElement('span');
+            openLength = 0;
+            screen.append(open);
+        }
+        open.append(text);
+        openLength += text.length;
+        if (close) {
+            // The size it takes while it is out of view and not laid out.
+            const rows = Math.max(open.textContent.split('\n').length - 1, Math.ceil(openLength / row.columns));
+            open.style.containIntrinsicBlockSize = `auto ${rows * 1.35}em`;
+            open.className = 'lines';
+            open = null;
+        }
+    }
+    // A change of width, zoom or text size wraps the screen anew; the line
+    // being typed stays in view.
+    const resized = new ResizeObserver(() => {
+        place();
+        if (document.activeElement === line) {
+            line.scrollIntoView({ block: 'nearest' });
+        }
+    });
+    resized.observe(screen);
+    resized.observe(bar);
+    return {
+        // Appends text as a node of its own, which a screen reader announces
+        // once, and keeps the line being typed in view, once a frame. The
+        // text since the last line end is a span of its own, which becomes a
+        // block once a line end closes it: a browser then lays out only the
+        // last line again at each write, however long the screen, and a
+        // block out of view not at all (content-visibility). A long write is
+        // cut at a line end, or in a longer line after a whole number of the
+        // screen's rows, so that its rows stay as they wrapped.
+        show(text) {
+            if (text) {
+                let at = 0;
+                while (text.length - at > blockLength) {
+                    const room = blockLength - openLength;
+                    let cut = at + text.slice(at, at + room).lastIndexOf('\n') + 1;
+                    if (cut === at) {
+                        cut = at + Math.max(1, Math.floor((openLength + room) / row.columns) * row.columns - openLength);
+                        cut -= /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
+                    }
+                    append(text.slice(at, cut), true);
+                    at = cut;
+                }
+                append(text.slice(at), text.endsWith('\n'));
+                if (!scrolling) {
+                    scrolling = true;
+                    requestAnimationFrame(() => {
+                        scrolling = false;
+                        place();
+                        line.scrollIntoView({ block: 'nearest' });
+                    });
+                }
+            }
+        },
+        // Between runs a rule: the earlier runs stay above it, as a
+        // terminal keeps what scrolled by.
+        rule() {
+            if (screen.firstChild) {
+                const rule = document.createElement('span');
+                rule.className = 'rule';
+                rule.setAttribute('role', 'separator');
+                screen.append(rule);
+                open = null;
+            }
+        },
+    };
+}
+
+// One run of the module, from a new instance, until it exits, with its exit
+// status: its writes go to show(text), its reads to the queue, and reading()
+// is told before each read. A read that finds no line unwinds the module's
+// stack (Asyncify) into a page of memory added above the module's own, and
+// the run rewinds it into the same read when the queue has a line.
+async function runModule(compiled, queue, show, reading) {
+    const unwinding = 1, rewinding = 2;
+    const decoder = new TextDecoder();
+    let instance = null, data = 0;
+    const host = {
+        memory: () => instance.exports.memory.buffer,
+        get input() { return queue.input; },
+        write: (bytes) => show(decoder.decode(bytes, { stream: true })),
+        waitForInput() {
+            const { exports } = instance;
+            if (exports.asyncify_get_state() === rewinding) {
+                exports.asyncify_stop_rewind();
+                return false;
+            }
+            reading();
+            if (hasLine(queue.input) || queue.input.ended) {
+                return false;
+            }
+            const v = new DataView(exports.memory.buffer);
+            v.setUint32(data, data + 8, true);
+            v.setUint32(data + 4, data + 65536, true);
+            exports.asyncify_start_unwind(data);
+            return true;
+        },
+    };
+    instance = await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasiCalls(host) });
+    data = instance.exports.memory.grow(1) * 65536;
+    let code = 0;
+    for (;;) {
+        try {
+            instance.exports._start();
+        } catch (error) {
+            if (!(error instanceof Exit)) {
+                throw error;
+            }
+            code = error.code;
+            break;
+        }
+        if (instance.exports.asyncify_get_state() !== unwinding) {
+            break;
+        }
+        instance.exports.asyncify_stop_unwind();
+        await queue.next();
+        instance.exports.asyncify_start_rewind(data);
+    }
+    show(decoder.decode());
+    return code;
+}
+
 // The module, compiled from the bytes that scores-module.js holds (made from
 // the program at build time) in scope.scoresModule. A script beside the page
 // loads from a file:// URL in every engine, where a fetch of the .wasm is
@@ -139,213 +584,21 @@ function loadModule(scope) {
     return scope.WebAssembly.compile(bytes);
 }
 
-// The page: the screen, which only grows, the line being typed after it,
-// and the controls.
+// The page: the terminal, End input, the status line and Run again. One
+// run at a time; Run again starts one only when pressed on purpose, not by
+// an auto-repeated key nor by a key pressed within a moment of the end (a
+// double press, a bouncing key), which would push the listing away.
 function page() {
-    const terminal = document.getElementById('terminal');
-    const screen = document.getElementById('screen');
-    const line = document.getElementById('line');
-    const status = document.getElementById('status');
-    const end = document.getElementById('end');
-    const again = document.getElementById('again');
-    const encoder = new TextEncoder();
-    // Asyncify's states: the module is unwinding its stack to suspend, or
-    // rewinding it to resume.
-    const unwinding = 1, rewinding = 2;
-
-    let input = newInput();
-    let wake = null;      // resumes a read that waits for a line
-    let running = false;
-
-    // Appends text to the screen as a node of its own, which a screen
-    // reader announces once, and keeps the line being typed in view, once a
-    // frame. The text since the last line end is a span of its own, which
-    // becomes a block once a line end closes it: a browser then lays out
-    // only the last line again at each write, however long the screen, and
-    // a block out of view not at all (content-visibility). A block holds at
-    // most blockLength characters, so that a long write lays out only what
-    // is in view: it is cut at a line end, or in a longer line after a whole
-    // number of the screen's rows, so that its rows stay as they wrapped.
-    const blockLength = 16384;
-    let scrolling = false;
-    let open = null, openLength = 0;
-    let columns = 80;     // the screen's width in characters, as place() last measured it
-    function append(text, close) {
-        if (!open) {
-            open = document.createElement('span');
-            openLength = 0;
-            screen.append(open);
-        }
-        open.append(text);
-        openLength += text.length;
-        if (close) {
-            // The size it takes while it is out of view and not laid out.
-            const rows = Math.max(open.textContent.split('\n').length - 1, Math.ceil(openLength / columns));
-            open.style.containIntrinsicBlockSize = `auto ${rows * 1.35}em`;
-            open.className = 'lines';
-            open = null;
-        }
-    }
-    function show(text) {
-        if (text) {
-            let at = 0;
-            while (text.length - at > blockLength) {
-                const room = blockLength - openLength;
-                let cut = at + text.slice(at, at + room).lastIndexOf('\n') + 1;
-                if (cut === at) {
-                    cut = at + Math.max(1, Math.floor((openLength + room) / columns) * columns - openLength);
-                    cut -= /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
-                }
-                append(text.slice(at, cut), true);
-                at = cut;
-            }
-            append(text.slice(at), text.endsWith('\n'));
-            if (!scrolling) {
-                scrolling = true;
-                requestAnimationFrame(() => {
-                    scrolling = false;
-                    place();
-                    line.scrollIntoView({ block: 'nearest' });
-                });
-            }
-        }
-    }
-    // The line continues the screen's last row, as at a terminal: the text
-    // control moves up onto that row and indents its first line past the
-    // text there (the prompt); its later lines start at the left edge. With
-    // no text on the last row, or no room left on it, the line starts a row
-    // of its own. The bar below keeps the line's place in view free.
-    const bar = document.getElementById('bar');
-    function place() {
-        const edge = screen.getBoundingClientRect();
-        const text = open && open.lastChild;
-        let indent = 0, shift = 0;
-        if (text && text.length > 0) {
-            const last = document.createRange();
-            last.setStart(text, text.length - 1);
-            last.setEnd(text, text.length);
-            const rects = last.getClientRects();
-            const row = rects[rects.length - 1];
-            if (row && row.width > 0) {
-                columns = Math.max(1, Math.floor(edge.width / row.width));
-            }
-            if (row && row.right + row.width <= edge.right) {
-                const rowHeight = parseFloat(getComputedStyle(line).lineHeight);
-                indent = row.right - edge.left;
-                shift = row.top - (rowHeight - row.height) / 2 - edge.bottom;
-            }
-        }
-        line.style.textIndent = `${indent}px`;
-        line.style.marginTop = `${shift}px`;
-        document.documentElement.style.scrollPaddingBottom = `${bar.offsetHeight}px`;
-    }
-    // A change of width, zoom or text size wraps the screen anew; the line
-    // being typed stays in view.
-    const resized = new ResizeObserver(() => {
-        place();
-        if (document.activeElement === line) {
-            line.scrollIntoView({ block: 'nearest' });
-        }
-    });
-    resized.observe(screen);
-    resized.observe(bar);
-    function send(lines, ended) {
-        for (const text of lines) {
-            input.lines.push(encoder.encode(text));
-        }
-        input.ended = input.ended || ended;
-        if (wake) {
-            const resume = wake;
-            wake = null;
-            resume();
-        }
-    }
-    // The text control grows with a line that wraps.
-    function fit() {
-        line.style.height = 'auto';
-        line.style.height = `${line.scrollHeight}px`;
-    }
-    // The control lays out all its text at every key, which for a line of a
-    // mebibyte takes a tenth of a second or more. So a line longer than
-    // lineLength keeps only its last part, from the caret or a little
-    // before, in the control; the rest, held, stands on the screen as typed,
-    // as a terminal's echo does, and is sent with the line.
-    const lineLength = 8192;
-    let held = '';
-    function setLine(text, caret) {
-        let cut = text.length > lineLength ? Math.min(caret, text.length - lineLength / 2) : 0;
-        cut -= cut > 0 && /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
-        if (cut > 0) {
-            held += text.slice(0, cut);
-            show(text.slice(0, cut));
-        }
-        if (line.value !== text || cut > 0) {
-            line.value = text.slice(cut);
-            line.setSelectionRange(caret - cut, caret - cut);
-        }
-    }
-    // Each complete line in the control (typed with Enter, or pasted) is
-    // echoed and sent, in order; what follows the last line end stays.
-    function take(text = line.value, caret = line.selectionStart) {
-        const lines = text.split(/\r\n|\r|\n/);
-        if (lines.length > 1) {
-            const rest = lines.pop();
-            show(`${lines.join('\n')}\n`);
-            lines[0] = held + lines[0];
-            held = '';
-            send(lines.map((sent) => `${sent}\n`), false);
-            setLine(rest, rest.length);
-        } else {
-            setLine(text, caret);
-        }
-        fit();
-    }
-    line.addEventListener('input', (event) => {
-        if (running && !event.isComposing) {
-            take();
-        }
-    });
-    // A paste's text goes into the line at once, whatever its size, without
-    // the browser's editing, which takes seconds for a mebibyte.
-    line.addEventListener('paste', (event) => {
-        const text = event.clipboardData && event.clipboardData.getData('text/plain');
-        if (running && text) {
-            event.preventDefault();
-            const { value, selectionStart, selectionEnd } = line;
-            take(value.slice(0, selectionStart) + text + value.slice(selectionEnd), selectionStart + text.length);
-        }
-    });
-    // As a terminal does: End input, or Ctrl-D, at the start of a line ends
-    // the input; after some text it sends that text without a line end.
-    function endInput() {
-        const text = held + line.value;
-        show(line.value);
-        line.value = held = '';
-        fit();
-        send(text ? [text] : [], text === '');
-    }
-    line.addEventListener('keydown', (event) => {
-        if (event.ctrlKey && !event.altKey && !event.metaKey && (event.key === 'd' || event.key === 'D')) {
-            event.preventDefault();
-            if (running) {
-                endInput();
-            }
-        }
-    });
-    end.addEventListener('click', () => {
-        endInput();
-        line.focus();
-    });
-    // A click or a tap anywhere on the terminal goes to the line, unless it
-    // selected some text.
-    terminal.addEventListener('click', () => {
-        if (running && document.getSelection().isCollapsed) {
-            line.focus();
-        }
-    });
+    const [terminal, screen, line, bar, status, end, again] =
+        ['terminal', 'screen', 'line', 'bar', 'status', 'end', 'again'].map((id) => document.getElementById(id));
+    keysToLine(terminal, screen, line);
+    const view = screenView(screen, line, bar);
+    const queue = inputQueue();
+    const editor = lineEditor(line, view.show, queue);
+    const moment = 500; // ms
+    let compiled = null, busy = false, endedAt = -Infinity;
 
     function setRunning(now, message) {
-        running = now;
         again.hidden = now;
         // The focus moves before the line is disabled, so that it never
         // falls back to the page's body.
@@ -354,84 +607,51 @@ function page() {
         line.disabled = end.disabled = !now;
         status.textContent = message;
     }
-
-    // One run of the module, from a new instance, until it exits.
-    async function run(compiled) {
-        screen.textContent = '';
-        open = null;
-        line.value = held = '';
-        input = newInput();
-        wake = null;
-        setRunning(true, 'Running: type each score and press Enter.');
-        const decoder = new TextDecoder();
-        let instance = null, data = 0;
-        const host = {
-            memory: () => instance.exports.memory.buffer,
-            get input() { return input; },
-            write: (bytes) => show(decoder.decode(bytes, { stream: true })),
-            waitForInput() {
-                const { exports } = instance;
-                if (exports.asyncify_get_state() === rewinding) {
-                    exports.asyncify_stop_rewind();
-                    return false;
-                }
-                if (hasLine(input) || input.ended) {
-                    return false;
-                }
-                // Asyncify's region: the page's own page of memory, above the module's.
-                const v = new DataView(exports.memory.buffer);
-                v.setUint32(data, data + 8, true);
-                v.setUint32(data + 4, data + 65536, true);
-                exports.asyncify_start_unwind(data);
-                return true;
-            },
-        };
-        instance = await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasiCalls(host) });
-        data = instance.exports.memory.grow(1) * 65536;
-        let code = 0;
-        for (;;) {
-            try {
-                instance.exports._start();
-            } catch (error) {
-                if (!(error instanceof Exit)) {
-                    throw error;
-                }
-                code = error.code;
-                break;
-            }
-            if (instance.exports.asyncify_get_state() !== unwinding) {
-                break;
-            }
-            instance.exports.asyncify_stop_unwind();
-            await new Promise((resolve) => { wake = resolve; });
-            instance.exports.asyncify_start_rewind(data);
-        }
-        show(decoder.decode());
-        return code;
-    }
-
-    // Every way a run can end says so, and offers to run again.
-    function finish(message) {
-        setRunning(false, message);
-    }
-    let compiled = null;
     async function start() {
+        if (busy) {
+            return;
+        }
+        busy = true;
+        view.rule();
+        queue.reset();
+        editor.reset();
+        let message = null;
         try {
             if (!compiled) {
-                status.textContent = 'Loading…';
+                status.textContent = 'Loading scores…';
                 compiled = await loadModule(window);
             }
         } catch (error) {
-            finish(`scores could not be loaded: ${error.message}`);
-            return;
+            message = `scores could not be loaded: ${error.message}`;
         }
-        try {
-            finish(`scores has ended, with exit status ${await run(compiled)}.`);
-        } catch (error) {
-            finish(`scores stopped with an error: ${error.message}`);
+        if (!message) {
+            setRunning(true, 'Running: type each score and press Enter.');
+            try {
+                message = `scores has ended, with exit status ${await runModule(compiled, queue, view.show, editor.ready)}.`;
+            } catch (error) {
+                message = `scores stopped with an error: ${error.message}`;
+            }
         }
+        setRunning(false, message);
+        endedAt = performance.now();
+        busy = false;
     }
-    again.addEventListener('click', start);
+    const soon = () => performance.now() - endedAt < moment;
+    again.addEventListener('keydown', (event) => {
+        if ((event.key === 'Enter' || event.key === ' ') && (event.repeat || soon())) {
+            event.preventDefault();
+        }
+    });
+    // A click by a key has no count (detail 0); a mouse's is never too soon.
+    again.addEventListener('click', (event) => {
+        if (event.detail > 0 || !soon()) {
+            start();
+        }
+    });
+    end.addEventListener('click', () => {
+        editor.endInput();
+        line.focus();
+    });
     start();
 }
 

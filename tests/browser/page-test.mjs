@@ -39,38 +39,74 @@ const require = createRequire(join(resolve(modules), 'package.json'));
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const tests = join(dirname(fileURLToPath(import.meta.url)), '..');
 
-// The sample, as tests/sample-answers and tests/sample-output hold it, and as
-// a terminal shows it: each answer echoed after its prompt.
+// The dialogue's texts, from the sample (tests/sample-output for
+// tests/sample-answers): the header line; on the next, the prompts, one for
+// each answer and of one length (their numbers are one digit), then the rule,
+// the last line, as wide as the listing's rows. A terminal shows each answer
+// echoed after its prompt.
 const answers = readFileSync(join(tests, 'sample-answers'), 'utf8').split('\n').filter((a) => a !== '');
 const piped = readFileSync(join(tests, 'sample-output'), 'utf8');
-const prompt = (k) => `Please enter score ${k}: `;
-const header = 'Please enter 4 scores as integers.\n';
-const listing = (scores) => {
-    const rule = '------------\n';
-    return rule + scores.map((s) => `${String(s).padStart(12)}\n`).join('') + rule;
-};
-// The screen of a session: the text after each prompt (its answer's echo),
-// then the listing.
-const session = (echoes, scores) => header + echoes.map((echo, k) => prompt(k + 1) + echo).join('') + listing(scores);
-const sampleSession = answers.reduce((text, answer, k) => text.replace(prompt(k + 1), `${prompt(k + 1)}${answer}\n`), piped);
+const pipedLines = piped.split('\n');
+const header = `${pipedLines[0]}\n`;
+const rule = `${pipedLines.at(-2)}\n`;
+const promptSize = (pipedLines[1].length - rule.length + 1) / answers.length;
+const prompt = (k) => pipedLines[1].slice((k - 1) * promptSize, k * promptSize);
+const listing = (scores) => rule + scores.map((s) => `${String(s).padStart(rule.length - 1)}\n`).join('') + rule;
+// The screen of a session: the text after each prompt (its echo; '' past
+// those given), then the listing of the scores read (0 past those given).
+const session = (echoes, scores) => header + answers.map((_, k) => prompt(k + 1) + (echoes[k] ?? '')).join('') +
+    listing(answers.map((_, k) => scores[k] ?? 0));
+const sampleSession = session(answers.map((answer) => `${answer}\n`), answers.map(Number));
+if (session([], answers.map(Number)) !== piped) {
+    throw new Error('tests/sample-output is not a header line, one line of prompts and a listing of tests/sample-answers');
+}
+// Steps that answer the first prompts, as many as answered, leave a program
+// with more prompts waiting: the input then ends at the next one.
+const thenEnd = (steps, answered) => (answered < answers.length ? [...steps, [answered + 1, 'type', '{Control+d}']] : steps);
 const ended = 'scores has ended, with exit status 0.';
 const mebibyte = '9'.repeat(1 << 20);
 
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
-// ('\n' Enter, '\b' Backspace, '^D' Ctrl-D), enter it as an input method does
-// (ime: no key events), paste it, or click or tap a control; then the whole
-// screen and status line. phone: the case runs at a phone's size too.
+// (keyPresses), enter it as an input method does (ime: no key events) or
+// in a composition, paste it, click or tap a control, drag the mouse across
+// a line of it, or send the page a keydown of its own (key: for a key no
+// driver has); then the whole screen and status line. phone: the case runs
+// at a phone's size too; runs: the runs on the screen, a rule between each
+// two (1 unless told).
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n', '', '', ''], [0, 0, 0, 0]) },
-    'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '^D']], screen: session(['90\n', '', '', ''], [90, 0, 0, 0]) },
+    'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '{Control+d}']], screen: session(['90\n', '', '', ''], [90, 0, 0, 0]) },
+    // Ctrl-D by the key's place where its name is no Latin letter (в on a
+    // Russian layout), but not Ctrl-E where D's place has E (Dvorak).
+    'ctrl-d-by-place': {
+        steps: [[1, 'key', { key: 'e', code: 'KeyD', ctrlKey: true }], [1, 'type', '5\n'],
+            [2, 'key', { key: 'в', code: 'KeyD', ctrlKey: true }]],
+        screen: session(['5\n', '', '', ''], [5, 0, 0, 0]),
+    },
     backspace: {
-        steps: [[1, 'type', '95\b0\n'], [2, 'type', '7\b\b-75\n'], [3, 'type', '3\n'], [4, 'type', '100\n']],
+        steps: thenEnd([[1, 'type', '95\b0\n'], [2, 'type', '7\b\b-75\n'], [3, 'type', '3\n'], [4, 'type', '100\n']], 4),
         screen: session(['90\n', '-75\n', '3\n', '100\n'], [90, -75, 3, 100]),
     },
+    // Enter sends the whole line, wherever the caret is, whatever is selected.
+    'enter-mid-line': {
+        steps: [[1, 'type', '95{ArrowLeft}1\n'], [2, 'type', '12{Shift+ArrowLeft}\n'], [3, 'type', '{Control+d}']],
+        screen: session(['915\n', '12\n', '', ''], [915, 12, 0, 0]),
+    },
+    'delete-mid-line': {
+        steps: [[1, 'type', '123{ArrowLeft}{ArrowLeft}\b\n'], [2, 'type', '456{Home}{Delete}\n'], [3, 'type', '{Control+d}']],
+        screen: session(['23\n', '56\n', '', ''], [23, 56, 0, 0]),
+    },
+    // Undo and redo work in the line, on a paste too, and send nothing; a
+    // line sent by Enter stays sent.
+    undo: {
+        steps: [[1, 'type', '7\n'], [2, 'type', '{Control+z}{Control+Shift+z}{Control+y}3{Control+z}'], [2, 'paste', '99'],
+            [2, 'type', '{Control+z}4{Control+z}{Control+Shift+z}\n'], [3, 'type', '{Control+d}']],
+        screen: session(['7\n', '4\n', '', ''], [7, 4, 0, 0]),
+    },
     'two-on-a-line': {
-        steps: [[1, 'type', '90 75\n'], [3, 'type', '-3   100\n']],
+        steps: thenEnd([[1, 'type', '90 75\n'], [3, 'type', '-3   100\n']], 4),
         screen: session(['90 75\n', '', '-3   100\n', ''], [90, 75, -3, 100]),
     },
     // é, an Arabic-Indic three and an emoji are not digits: each is echoed
@@ -80,6 +116,8 @@ const cases = {
         screen: session(['90\n', 'é\n', '', ''], [90, 0, 0, 0]),
     },
     'arabic-indic-digit': { steps: [[1, 'ime', '٣\n']], screen: session(['٣\n', '', '', ''], [0, 0, 0, 0]) },
+    // A line end in a composition's text is sent when the composition ends.
+    'composition-line-end': { steps: [[1, 'compose', '4\n'], [2, 'type', '{Control+d}']], screen: session(['4\n', '', '', ''], [4, 0, 0, 0]) },
     // Backspace takes the whole emoji: half of one would reach the program
     // as EF BF BD before the 5.
     'backspace-emoji': {
@@ -88,17 +126,24 @@ const cases = {
     },
     // A paste sends each complete line; the rest stays in the line.
     paste: {
-        steps: [[1, 'paste', '90\n75\n-3\n10'], [4, 'type', '0\n']],
-        screen: `${header}${prompt(1)}90\n75\n-3\n${prompt(2)}${prompt(3)}${prompt(4)}100\n${listing([90, 75, -3, 100])}`,
+        steps: thenEnd([[1, 'paste', '90\n75\n-3\n10'], [4, 'type', '0\n']], 4),
+        screen: session(['90\n75\n-3\n', '', '', '100\n'], [90, 75, -3, 100]),
+    },
+    // A paste at the caret, mid-line: each line end in it, CR LF or a lone
+    // CR, sends the line as it then reads.
+    'paste-line-ends': {
+        steps: [[1, 'type', '12{ArrowLeft}'], [1, 'paste', '3\r\n4\r5'], [3, 'type', '\n'], [4, 'type', '{Control+d}']],
+        screen: `${header}${prompt(1)}13\n4\n${prompt(2)}${prompt(3)}52\n${prompt(4)}${listing([13, 4, 52, 0])}`,
     },
     'paste-mebibyte': {
-        steps: [[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]],
-        screen: `${header}${prompt(1)}${mebibyte}\n75\n-3\n100\n${prompt(2)}${prompt(3)}${prompt(4)}${listing([2147483647, 75, -3, 100])}`,
+        steps: thenEnd([[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]], 4),
+        screen: session([`${mebibyte}\n75\n-3\n100\n`], [2147483647, 75, -3, 100]),
     },
-    // A line of a mebibyte, then Backspace and more: sent whole, as it reads.
+    // A line of a mebibyte, then undo (a paste past the line's 8 KiB is
+    // not undone), Backspace and a key mid-line: sent whole, as it reads.
     'long-line': {
-        steps: [[1, 'paste', mebibyte], [0, 'type', '\b5\n'], [2, 'type', '^D']],
-        screen: session([`${mebibyte.slice(1)}5\n`, '', '', ''], [2147483647, 0, 0, 0]),
+        steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
+        screen: session([`${mebibyte.slice(1)}15\n`, '', '', ''], [2147483647, 0, 0, 0]),
     },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session(['', '', '', ''], [0, 0, 0, 0]) },
     // After text, End input sends it without a line end; the next one, at
@@ -111,33 +156,49 @@ const cases = {
     // Empty lines answer nothing: the screen grows and the line must stay in view.
     'long-session': {
         phone: true,
-        steps: [[1, 'paste', '\n'.repeat(300)], [0, 'check-in-view'], [0, 'type', '^D']],
+        steps: [[1, 'paste', '\n'.repeat(300)], [0, 'check-in-view'], [0, 'type', '{Control+d}']],
         screen: session(['\n'.repeat(300), '', '', ''], [0, 0, 0, 0]),
     },
     // A tap on the terminal, away from the line, goes to the line.
     tap: {
         phone: true,
-        steps: [[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']],
+        steps: thenEnd([[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']], 4),
         screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
     },
-    // When the program ends, Run again has the focus: Enter starts it again.
+    // A selection on the screen, by the mouse or by the keyboard (Shift-Tab
+    // to the screen, Ctrl-A), leaves the next key to the line.
+    'select-then-type': {
+        steps: [[1, 'drag', '#screen'], [1, 'check-selected'], [1, 'type', '5\n'],
+            [2, 'type', '{Shift+Tab}{Control+a}'], [2, 'check-selected'], [2, 'type', '7\n'], [3, 'type', '{Control+d}']],
+        screen: session(['5\n', '7\n', '', ''], [5, 7, 0, 0]),
+    },
+    // A second Enter just after the last answer (a double press) starts
+    // nothing: the listing stays.
+    'double-enter': {
+        steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n${k === answers.length - 1 ? '\n' : ''}`]),
+        screen: sampleSession,
+    },
+    // When the program ends, Run again has the focus: Enter, pressed later
+    // than the page's moment after the end, starts it again below the
+    // earlier run.
     'run-again': {
-        steps: [[1, 'type', '^D'], [0, 'wait-end'], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']],
-        screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
+        runs: 2,
+        steps: thenEnd([[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']], 4),
+        screen: session(['', '', '', ''], [0, 0, 0, 0]) + session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
     },
     // The page opened from its folder, as a file.
-    'from-a-file': { file: true, steps: [[1, 'type', '1 2 3 4\n']], screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]) },
+    'from-a-file': { file: true, steps: thenEnd([[1, 'type', '1 2 3 4\n']], 4), screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]) },
     // The answer is typed on its prompt's row, at every width and with
     // large text, where the prompt itself wraps on a phone.
     'answer-row': {
         phone: true, narrow: true,
         steps: [[1, 'type', '9'], [1, 'check-row'], [1, 'text-size', '200%'], [1, 'check-row'], [1, 'type', '5\n'],
-            [2, 'type', '^D']],
+            [2, 'type', '{Control+d}']],
         screen: session(['95\n', '', '', ''], [95, 0, 0, 0]),
     },
     // In forced colours the focus still shows (Chromium alone can ask for them).
     'forced-colors': {
-        engines: ['chromium'], steps: [[1, 'forced-colors'], [1, 'check-focus'], [1, 'type', '^D']],
+        engines: ['chromium'], steps: [[1, 'forced-colors'], [1, 'check-focus'], [1, 'type', '{Control+d}']],
         screen: session(['', '', '', ''], [0, 0, 0, 0]),
     },
     // A module that cannot be loaded, or traps, and a browser without
@@ -206,6 +267,14 @@ const until = (fn, args) => `new Promise((done, fail) => {
     check();
 })`;
 
+// The keys TEXT stands for: '\n' Enter, '\b' Backspace, {NAME} or
+// {HELD+...+NAME} the key of that name with those held, any other
+// character its own key.
+const keyPresses = (text) => [...text.matchAll(/\{([^}]+)\}|./gsu)].map(([token, named]) => {
+    const parts = named ? named.split('+') : [{ '\n': 'Enter', '\b': 'Backspace' }[token] ?? token];
+    return { key: parts.pop(), held: parts };
+});
+
 const desktop = { width: 1280, height: 800 };
 const phone = { width: 390, height: 844, touch: true };
 const narrow = { width: 320, height: 640, touch: true };
@@ -229,20 +298,18 @@ async function puppeteerBrowser() {
     const browser = await puppeteer.launch(options);
     // A new tab: keys pressed in Firefox's first one never activate a button.
     const page = await browser.newPage();
-    const keys = { '\n': 'Enter', '\b': 'Backspace' };
     return {
         open: (url) => page.goto(url, { waitUntil: 'load' }),
         run: (fn, ...args) => page.evaluate(fn, ...args),
         waitFor: (fn, ...args) => page.evaluate(until(fn, args)),
         async type(text) {
-            for (let k = 0; k < text.length; ++k) {
-                if (text.startsWith('^D', k)) {
-                    await page.keyboard.down('Control');
-                    await page.keyboard.press('d');
-                    await page.keyboard.up('Control');
-                    ++k;
-                } else {
-                    await page.keyboard.press(keys[text[k]] ?? text[k]);
+            for (const { key, held } of keyPresses(text)) {
+                for (const name of held) {
+                    await page.keyboard.down(name);
+                }
+                await page.keyboard.press(key);
+                for (const name of held.reverse()) {
+                    await page.keyboard.up(name);
                 }
             }
         },
@@ -256,6 +323,13 @@ async function puppeteerBrowser() {
             }
         },
         click: (selector) => page.click(selector),
+        async drag(selector) {
+            const box = await (await page.$(selector)).boundingBox();
+            await page.mouse.move(box.x + 2, box.y + 8);
+            await page.mouse.down();
+            await page.mouse.move(box.x + 150, box.y + 8, { steps: 5 });
+            await page.mouse.up();
+        },
         async tap(selector) {
             const box = await (await page.$(selector)).boundingBox();
             await page.touchscreen.tap(box.x + 5, box.y + 5);
@@ -316,28 +390,28 @@ async function webDriverBrowser() {
     const at = `/session/${session.sessionId}`;
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
-    const keys = { '\n': '\uE007', '\b': '\uE003' };
+    const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
+        End: '\uE010', Home: '\uE011', ArrowLeft: '\uE012', Delete: '\uE017' };
+    const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
         open: (url) => call('POST', `${at}/url`, { url }),
         run,
         waitFor: (fn, ...args) => run(until(fn, args)),
-        async type(text) {
-            const actions = [];
-            for (let k = 0; k < text.length; ++k) {
-                if (text.startsWith('^D', k)) {
-                    actions.push({ type: 'keyDown', value: '\uE009' }, { type: 'keyDown', value: 'd' },
-                        { type: 'keyUp', value: 'd' }, { type: 'keyUp', value: '\uE009' });
-                    ++k;
-                } else {
-                    const key = keys[text[k]] ?? text[k];
-                    actions.push({ type: 'keyDown', value: key }, { type: 'keyUp', value: key });
-                }
-            }
-            await call('POST', `${at}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions }] });
-        },
+        type: (text) => actions([{ type: 'key', id: 'keyboard', actions: keyPresses(text).flatMap(({ key, held }) => {
+            const values = [...held, key].map((name) => keys[name] ?? name);
+            return [...values.map((value) => ({ type: 'keyDown', value })),
+                ...values.reverse().map((value) => ({ type: 'keyUp', value }))];
+        }) }]),
         ime: (text) => run((t) => document.execCommand('insertText', false, t), text),
         click: async (selector) => call('POST', `${at}/element/${await element(selector)}/click`, {}),
+        async drag(selector) {
+            const box = await run((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
+            const [x, y] = [Math.round(box.x + 2), Math.round(box.y + 8)];
+            await actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+                { type: 'pointerMove', x, y, origin: 'viewport' }, { type: 'pointerDown', button: 0 },
+                { type: 'pointerMove', x: x + 148, y, origin: 'viewport', duration: 100 }, { type: 'pointerUp', button: 0 }] }]);
+        },
         tap: () => { throw new Error('no touch in WebKitWebDriver'); },
         size: (viewport) => call('POST', `${at}/window/rect`, { width: viewport.width, height: viewport.height }),
         close: async () => { await call('DELETE', at).catch(() => {}); driver.kill(); },
@@ -353,6 +427,7 @@ const state = () => {
         animations: document.getAnimations().length,
         sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
         again: !document.getElementById('again').hidden && document.activeElement === document.getElementById('again'),
+        rules: document.querySelectorAll('#screen .rule').length,
     };
 };
 const endsWith = (text) => document.getElementById('screen').textContent.endsWith(text) &&
@@ -372,6 +447,16 @@ const paste = (text, times = 1, rest = '') => {
         line.focus();
         document.execCommand('insertText', false, text);
     }
+};
+// A composition as the page sees one, its events made by the page: no
+// driver here can end a composition that Chromium's Input.imeSetComposition
+// began, and Firefox and WebKit offer none.
+const compose = (text) => {
+    const line = document.getElementById('line');
+    line.dispatchEvent(new CompositionEvent('compositionstart', { bubbles: true }));
+    line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
+    line.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: text, isComposing: true, bubbles: true }));
+    line.dispatchEvent(new CompositionEvent('compositionend', { data: text, bubbles: true }));
 };
 const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
 // The line has the focus, and the terminal shows it: its border differs with
@@ -448,10 +533,22 @@ async function play(browser, steps, name) {
             await browser.type(text);
         } else if (action === 'ime') {
             await browser.ime(text);
-        } else if (action === 'paste') {
-            await browser.run(paste, text);
-        } else if (action === 'click' || action === 'tap') {
+        } else if (action === 'paste' || action === 'compose') {
+            await browser.run(action === 'paste' ? paste : compose, text);
+        } else if (action === 'click' || action === 'tap' || action === 'drag') {
             await browser[action](text);
+        } else if (action === 'key') {
+            await browser.run((init) => document.activeElement.dispatchEvent(
+                new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })), text);
+        } else if (action === 'check-selected') {
+            if (!(await browser.run(() => {
+                const selection = document.getSelection();
+                return !selection.isCollapsed && document.getElementById('screen').contains(selection.getRangeAt(0).commonAncestorContainer);
+            }))) {
+                throw new Error('nothing on the screen is selected');
+            }
+        } else if (action === 'pause') {
+            await new Promise((done) => { setTimeout(done, text); });
         } else if (action === 'blur') {
             await browser.run(() => document.activeElement.blur());
         } else if (action === 'wait-end') {
@@ -493,12 +590,17 @@ async function runCase(browser, server, name, viewport) {
     const got = await browser.run(state);
     const problems = [];
     if (got.screen !== want.screen) {
-        const at = [...got.screen].findIndex((c, k) => c !== [...want.screen][k]);
+        // Split once: a screen of a mebibyte split at each character would take minutes.
+        const wanted = [...want.screen];
+        const at = [...got.screen].findIndex((c, k) => c !== wanted[k]);
         problems.push(`the screen differs at character ${at}: ${JSON.stringify(got.screen.slice(Math.max(0, at - 40), at + 40))} ` +
             `should be ${JSON.stringify(want.screen.slice(Math.max(0, at - 40), at + 40))}`);
     }
     if (want.status ? !want.status.test(got.status) : got.status !== ended) {
         problems.push(`the status is ${JSON.stringify(got.status)}`);
+    }
+    if (got.rules !== (want.runs ?? 1) - 1) {
+        problems.push(`${got.rules} rules between runs`);
     }
     if (!got.again) {
         problems.push('Run again is not shown with the focus');
@@ -599,7 +701,7 @@ async function runBench() {
             console.log(`first-prompt ${median(firsts).toFixed(1)}`);
         }
         const [, loaded] = await browser.run(() => [0, performance.memory ? performance.memory.usedJSHeapSize : null]);
-        const [mebibyteTime, heap] = await pasted(`${mebibyte}\n1\n2\n3\n`);
+        const [mebibyteTime, heap] = await pasted(`${mebibyte}${'\n1'.repeat(answers.length - 1)}\n`);
         console.log(`paste-mebibyte ${mebibyteTime.toFixed(0)}`);
         console.log(`paste-lines ${(await pasted(lines))[0].toFixed(0)}`);
         // 10 MiB, on one line and in lines of 80 characters.

@@ -60,10 +60,11 @@ const reads = [
     { name: 'UTF-8 split inside a character', lines: ['é€\n'], reads: [[[1, 8], 6, ['\ufffd', '\ufffd€\n']]] },
 ];
 
-// Each write: the iovecs' texts and the count, and then the bytes the host got.
+// Each write: the iovecs' texts and the count, and then the bytes the host
+// got. The layer passes any bytes; these stand for none of the program's.
 const writes = [
-    { name: 'one iovec', iovecs: ['Please enter score 1: '] },
-    { name: 'three iovecs, in order', iovecs: ['------------\n', '', '          90\n'] },
+    { name: 'one iovec', iovecs: ['a prompt: '] },
+    { name: 'three iovecs, in order', iovecs: ['a line\n', '', '    and one more\n'] },
 ];
 
 let failed = 0;
