@@ -2,10 +2,11 @@
 # Every release package from one build tree. The Debian source package and
 # each architecture's Debian package are made the Debian way, by
 # dpkg-buildpackage on debian/ (packaging/debian-packages): natively, and
-# with -a ARCH for the others, whose whole test suites run inside those
-# builds under qemu-user, through the tests' emulator seam. Release trees
-# inside this one, built from the same source, make the Windows zip (a
-# development build, whose whole test suite runs here under wine), the
+# with -a ARCH for the others, whose tests run inside those builds under
+# qemu-user, through the tests' emulator seam (the harness's own tests skip
+# there). Release trees inside this one, built from the same source, make the
+# Windows zip (a development build, whose tests run here under wine, those
+# that need a POSIX system skipping), the
 # portable Linux tarballs, the WASI module and the web page's zip. The tests
 # here check the packages as users receive them, and SHA256SUMS lists every
 # release file in this folder.
