@@ -117,7 +117,7 @@ int main() {
     std::setvbuf(stdout, outputBuffer, _IOFBF, BUFSIZ);
 
     // The count. The tests also build the program with other counts, to try
-    // the dialogue's rules for none, one, more than four and fewer than none.
+    // the dialogue's rules for none, one, more than this one and fewer than none.
 #ifdef SCORES_TEST_COUNT
     constexpr int size = SCORES_TEST_COUNT;
 #else

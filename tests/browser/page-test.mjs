@@ -132,8 +132,8 @@ const cases = {
     // A paste at the caret, mid-line: each line end in it, CR LF or a lone
     // CR, sends the line as it then reads.
     'paste-line-ends': {
-        steps: [[1, 'type', '12{ArrowLeft}'], [1, 'paste', '3\r\n4\r5'], [3, 'type', '\n'], [4, 'type', '{Control+d}']],
-        screen: `${header}${prompt(1)}13\n4\n${prompt(2)}${prompt(3)}52\n${prompt(4)}${listing([13, 4, 52, 0])}`,
+        steps: thenEnd([[1, 'type', '12{ArrowLeft}'], [1, 'paste', '3\r\n4\r5'], [3, 'type', '\n']], 3),
+        screen: session(['13\n4\n', '', '52\n'], [13, 4, 52]),
     },
     'paste-mebibyte': {
         steps: thenEnd([[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]], 4),
