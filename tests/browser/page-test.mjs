@@ -76,14 +76,14 @@ const mebibyte = '9'.repeat(1 << 20);
 // two (1 unless told).
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
-    word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n', '', '', ''], [0, 0, 0, 0]) },
-    'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '{Control+d}']], screen: session(['90\n', '', '', ''], [90, 0, 0, 0]) },
+    word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
+    'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '{Control+d}']], screen: session(['90\n'], [90]) },
     // Ctrl-D by the key's place where its name is no Latin letter (в on a
     // Russian layout), but not Ctrl-E where D's place has E (Dvorak).
     'ctrl-d-by-place': {
         steps: [[1, 'key', { key: 'e', code: 'KeyD', ctrlKey: true }], [1, 'type', '5\n'],
             [2, 'key', { key: 'в', code: 'KeyD', ctrlKey: true }]],
-        screen: session(['5\n', '', '', ''], [5, 0, 0, 0]),
+        screen: session(['5\n'], [5]),
     },
     backspace: {
         steps: thenEnd([[1, 'type', '95\b0\n'], [2, 'type', '7\b\b-75\n'], [3, 'type', '3\n'], [4, 'type', '100\n']], 4),
@@ -92,37 +92,37 @@ const cases = {
     // Enter sends the whole line, wherever the caret is, whatever is selected.
     'enter-mid-line': {
         steps: [[1, 'type', '95{ArrowLeft}1\n'], [2, 'type', '12{Shift+ArrowLeft}\n'], [3, 'type', '{Control+d}']],
-        screen: session(['915\n', '12\n', '', ''], [915, 12, 0, 0]),
+        screen: session(['915\n', '12\n'], [915, 12]),
     },
     'delete-mid-line': {
         steps: [[1, 'type', '123{ArrowLeft}{ArrowLeft}\b\n'], [2, 'type', '456{Home}{Delete}\n'], [3, 'type', '{Control+d}']],
-        screen: session(['23\n', '56\n', '', ''], [23, 56, 0, 0]),
+        screen: session(['23\n', '56\n'], [23, 56]),
     },
     // Undo and redo work in the line, on a paste too, and send nothing; a
     // line sent by Enter stays sent.
     undo: {
         steps: [[1, 'type', '7\n'], [2, 'type', '{Control+z}{Control+Shift+z}{Control+y}3{Control+z}'], [2, 'paste', '99'],
             [2, 'type', '{Control+z}4{Control+z}{Control+Shift+z}\n'], [3, 'type', '{Control+d}']],
-        screen: session(['7\n', '4\n', '', ''], [7, 4, 0, 0]),
+        screen: session(['7\n', '4\n'], [7, 4]),
     },
     'two-on-a-line': {
         steps: thenEnd([[1, 'type', '90 75\n'], [3, 'type', '-3   100\n']], 4),
-        screen: session(['90 75\n', '', '-3   100\n', ''], [90, 75, -3, 100]),
+        screen: session(['90 75\n', '', '-3   100\n'], [90, 75, -3, 100]),
     },
     // é, an Arabic-Indic three and an emoji are not digits: each is echoed
     // whole and ends the reading, as in the native program.
     'input-method': {
         steps: [[1, 'ime', '90'], [1, 'type', '\n'], [2, 'ime', 'é'], [2, 'type', '\n']],
-        screen: session(['90\n', 'é\n', '', ''], [90, 0, 0, 0]),
+        screen: session(['90\n', 'é\n'], [90]),
     },
-    'arabic-indic-digit': { steps: [[1, 'ime', '٣\n']], screen: session(['٣\n', '', '', ''], [0, 0, 0, 0]) },
+    'arabic-indic-digit': { steps: [[1, 'ime', '٣\n']], screen: session(['٣\n'], []) },
     // A line end in a composition's text is sent when the composition ends.
-    'composition-line-end': { steps: [[1, 'compose', '4\n'], [2, 'type', '{Control+d}']], screen: session(['4\n', '', '', ''], [4, 0, 0, 0]) },
+    'composition-line-end': { steps: [[1, 'compose', '4\n'], [2, 'type', '{Control+d}']], screen: session(['4\n'], [4]) },
     // Backspace takes the whole emoji: half of one would reach the program
     // as EF BF BD before the 5.
     'backspace-emoji': {
         steps: [[1, 'ime', '😀'], [1, 'type', '\b5\n'], [2, 'ime', '😀\n']],
-        screen: session(['5\n', '😀\n', '', ''], [5, 0, 0, 0]),
+        screen: session(['5\n', '😀\n'], [5]),
     },
     // A paste sends each complete line; the rest stays in the line.
     paste: {
@@ -143,34 +143,34 @@ const cases = {
     // not undone), Backspace and a key mid-line: sent whole, as it reads.
     'long-line': {
         steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
-        screen: session([`${mebibyte.slice(1)}15\n`, '', '', ''], [2147483647, 0, 0, 0]),
+        screen: session([`${mebibyte.slice(1)}15\n`], [2147483647]),
     },
-    'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session(['', '', '', ''], [0, 0, 0, 0]) },
+    'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session([], []) },
     // After text, End input sends it without a line end; the next one, at
     // the start of the line, ends the input.
     'end-input-after-text': {
         phone: true,
         steps: [[1, 'type', '42'], [1, 'click', '#end'], [0, 'click', '#end']],
-        screen: session(['42', '', '', ''], [42, 0, 0, 0]),
+        screen: session(['42'], [42]),
     },
     // Empty lines answer nothing: the screen grows and the line must stay in view.
     'long-session': {
         phone: true,
         steps: [[1, 'paste', '\n'.repeat(300)], [0, 'check-in-view'], [0, 'type', '{Control+d}']],
-        screen: session(['\n'.repeat(300), '', '', ''], [0, 0, 0, 0]),
+        screen: session(['\n'.repeat(300)], []),
     },
     // A tap on the terminal, away from the line, goes to the line.
     tap: {
         phone: true,
         steps: thenEnd([[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']], 4),
-        screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
     // A selection on the screen, by the mouse or by the keyboard (Shift-Tab
     // to the screen, Ctrl-A), leaves the next key to the line.
     'select-then-type': {
         steps: [[1, 'drag', '#screen'], [1, 'check-selected'], [1, 'type', '5\n'],
             [2, 'type', '{Shift+Tab}{Control+a}'], [2, 'check-selected'], [2, 'type', '7\n'], [3, 'type', '{Control+d}']],
-        screen: session(['5\n', '7\n', '', ''], [5, 7, 0, 0]),
+        screen: session(['5\n', '7\n'], [5, 7]),
     },
     // A second Enter just after the last answer (a double press) starts
     // nothing: the listing stays.
@@ -184,22 +184,22 @@ const cases = {
     'run-again': {
         runs: 2,
         steps: thenEnd([[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']], 4),
-        screen: session(['', '', '', ''], [0, 0, 0, 0]) + session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]),
+        screen: session([], []) + session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
     // The page opened from its folder, as a file.
-    'from-a-file': { file: true, steps: thenEnd([[1, 'type', '1 2 3 4\n']], 4), screen: session(['1 2 3 4\n', '', '', ''], [1, 2, 3, 4]) },
+    'from-a-file': { file: true, steps: thenEnd([[1, 'type', '1 2 3 4\n']], 4), screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) },
     // The answer is typed on its prompt's row, at every width and with
     // large text, where the prompt itself wraps on a phone.
     'answer-row': {
         phone: true, narrow: true,
         steps: [[1, 'type', '9'], [1, 'check-row'], [1, 'text-size', '200%'], [1, 'check-row'], [1, 'type', '5\n'],
             [2, 'type', '{Control+d}']],
-        screen: session(['95\n', '', '', ''], [95, 0, 0, 0]),
+        screen: session(['95\n'], [95]),
     },
     // In forced colours the focus still shows (Chromium alone can ask for them).
     'forced-colors': {
         engines: ['chromium'], steps: [[1, 'forced-colors'], [1, 'check-focus'], [1, 'type', '{Control+d}']],
-        screen: session(['', '', '', ''], [0, 0, 0, 0]),
+        screen: session([], []),
     },
     // A module that cannot be loaded, or traps, and a browser without
     // WebAssembly: each says so in words and offers Run again.
