@@ -6,8 +6,8 @@
 # qemu-user, through the tests' emulator seam (the harness's own tests skip
 # there). Release trees inside this one, built from the same source, make the
 # Windows zip (a development build, whose tests run here under wine, those
-# that need a POSIX system skipping), the
-# portable Linux tarballs, the WASI module and the web page's zip. The tests
+# that need a POSIX system skipping), the portable Linux tarballs, the WASI
+# module and the web page's zip. The tests
 # here check the packages as users receive them, and SHA256SUMS lists every
 # release file in this folder.
 
