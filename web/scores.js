@@ -34,7 +34,7 @@ function hasLine(input) {
 // once because the module is suspending to wait for a line; it is then made
 // again, when the module resumes. Writes to descriptors 1 and 2 go to
 // host.write(bytes), once per iovec, bytes that are valid only during that
-// call. Every call the module may make and this layer lacks returns ENOSYS.
+// call. A read takes its lines from host.input (newInput). Every call the module may make and this layer lacks returns ENOSYS.
 function wasiCalls(host) {
     const view = () => new DataView(host.memory());
     const bytes = () => new Uint8Array(host.memory());
@@ -154,6 +154,9 @@ function isKey(event, letter) {
     const key = (event.key || '').toLowerCase();
     return key === letter || (!/^[a-z]$/.test(key) && event.code === `Key${letter.toUpperCase()}`);
 }
+
+// Whether an edit's inputType is the browser's own undo or redo.
+const isHistory = (type) => type === 'historyUndo' || type === 'historyRedo';
 
 // The line's own undo history: the browser's would bring back line ends
 // that were sent, and knows nothing of a paste the page made. An edit that
@@ -279,7 +282,7 @@ function lineEditor(line, show, queue) {
         },
         // After the browser's own edit of the kind given, the event's inputType.
         edited(kind, composing) {
-            if (kind === 'historyUndo' || kind === 'historyRedo') {
+            if (isHistory(kind)) {
                 // An engine that undid on its own: what it brought back is not sent.
                 line.value = line.value.replace(/\r\n|\r|\n/g, '');
             }
@@ -321,7 +324,6 @@ function lineEditor(line, show, queue) {
 
 // The line's keys and edits, to its editor.
 function listenToLine(line, editor) {
-    const isHistory = (type) => type === 'historyUndo' || type === 'historyRedo';
     line.addEventListener('keydown', (event) => {
         // 229: a key an input method takes; its line end comes as beforeinput.
         if (event.isComposing || event.keyCode === 229) {
@@ -465,8 +467,8 @@ function screenView(screen, line, bar) {
     return {
         // Appends text as a node of its own, which a screen reader announces
         // once, and keeps the line being typed in view, once a frame. The
-        // text since the last line end is a span of its own, which becomes a
-        // block once a line end closes it: a browser then lays out only the
+        // text since the last write that ended a line is a span of its own,
+        // which becomes a block once such a write closes it: a browser then lays out only the
         // last line again at each write, however long the screen, and a
         // block out of view not at all (content-visibility). A long write is
         // cut at a line end, or in a longer line after a whole number of the

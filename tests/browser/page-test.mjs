@@ -7,21 +7,22 @@
 // screen and the status line exactly. After every case the page must have
 // no animation, nothing to scroll sideways and the line being typed in
 // view; axe-core checks the page at the start, in the middle and at the end
-// of a session, with its rule for a contrast of 7:1 too.
+// of the sample's session, with its rule for a contrast of 7:1 too.
 //
 // Chromium and Firefox ESR are driven by puppeteer-core, WebKitGTK by its
 // WebKitWebDriver and MiniBrowser over W3C WebDriver (run it under
 // xvfb-run). Each engine starts once and runs the cases at a desktop's size;
-// Chromium and Firefox then again at a phone's, with touch.
+// Chromium and Firefox then the cases marked phone again at a phone's, with
+// touch, and every engine those marked narrow at 320 by 640 pixels (WebKit:
+// its narrowest window).
 //
 // Usage: node page-test.mjs ENGINE EXECUTABLE PAGE-FOLDER MODULES [CASE...]
 //        node page-test.mjs --bench ENGINE EXECUTABLE PAGE-FOLDER MODULES
 //   ENGINE is chromium, firefox or webkit; EXECUTABLE the browser (for
 //   webkit, WebKitWebDriver); MODULES the folder whose node_modules hold
 //   puppeteer-core and axe-core (tests/browser/install). Without CASE, every
-//   case runs. --bench prints the milliseconds from the load event to the
-//   first prompt (the median of three loads), and from a paste of 1 MiB of
-//   digits on one line, and of 10,000 short lines, to the listing.
+//   case runs. --bench prints a line "NAME VALUE" for each figure that
+//   bench/web tabulates.
 import { spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -71,9 +72,11 @@ const mebibyte = '9'.repeat(1 << 20);
 // (keyPresses), enter it as an input method does (ime: no key events) or
 // in a composition, paste it, click or tap a control, drag the mouse across
 // a line of it, or send the page a keydown of its own (key: for a key no
-// driver has); then the whole screen and status line. phone: the case runs
-// at a phone's size too; runs: the runs on the screen, a rule between each
-// two (1 unless told).
+// driver has); then the whole screen and status line. phone, narrow: the case
+// runs at that size too; runs: the runs on the screen, a rule between each
+// two (1 unless told); axe: axe-core checks it; engines: only those run it;
+// file: the page opened as a file; folder: a broken copy of the page served
+// instead; status: the status line's pattern, for a run that fails.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
@@ -391,7 +394,7 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        End: '\uE010', Home: '\uE011', ArrowLeft: '\uE012', Delete: '\uE017' };
+        Home: '\uE011', ArrowLeft: '\uE012', Delete: '\uE017' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -520,12 +523,12 @@ async function check(browser, fn) {
     }
 }
 
-async function play(browser, steps, name) {
+async function play(browser, steps, axeMidway) {
     for (const [number, action, text] of steps) {
         if (number > 0) {
             await browser.waitFor(endsWith, prompt(number));
         }
-        if (name === 'sample' && number === 3 && action === 'type') {
+        if (axeMidway && number === 3 && action === 'type') {
             await axe(browser, 'in the middle');
             await check(browser, focusShows);
         }
@@ -585,7 +588,7 @@ async function runCase(browser, server, name, viewport) {
         await browser.waitFor(endsWith, prompt(1));
         await axe(browser, 'at the start');
     }
-    await play(browser, want.steps, name);
+    await play(browser, want.steps, want.axe);
     await browser.waitFor(statusIs, want.status ? 'scores ' : ended);
     const got = await browser.run(state);
     const problems = [];
