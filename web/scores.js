@@ -26,7 +26,9 @@ function hasLine(input) {
     return input.first < input.lines.length;
 }
 
-// The WASI calls the module may make, on host.memory(), the memory's buffer
+// The WASI calls, each import of the module (a test holds the module's
+// imports to this table) and the four of the arguments and the environment,
+// which it does not import, on host.memory(), the memory's buffer
 // as it is now. Standard input is a terminal's: a read returns at most one
 // line, filling the iovecs in order, and the rest of a line that does not fit
 // stays for the next read; at the end of the input it returns 0 bytes.
@@ -34,7 +36,8 @@ function hasLine(input) {
 // once because the module is suspending to wait for a line; it is then made
 // again, when the module resumes. Writes to descriptors 1 and 2 go to
 // host.write(bytes), once per iovec, bytes that are valid only during that
-// call. A read takes its lines from host.input (newInput). Every call the module may make and this layer lacks returns ENOSYS.
+// call. A read takes its lines from host.input (newInput). Any other call returns
+// ENOSYS.
 function wasiCalls(host) {
     const view = () => new DataView(host.memory());
     const bytes = () => new Uint8Array(host.memory());
