@@ -142,11 +142,45 @@ const cases = {
         steps: thenEnd([[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]], 4),
         screen: session([`${mebibyte}\n75\n-3\n100\n`], [2147483647, 75, -3, 100]),
     },
-    // A line of a mebibyte, then undo (a paste past the line's 8 KiB is
-    // not undone), Backspace and a key mid-line: sent whole, as it reads.
+    // A line of a mebibyte, then undo and redo (of the paste, whole),
+    // Backspace and a key mid-line: sent whole, as it reads.
     'long-line': {
-        steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
+        steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}{Control+Shift+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
         screen: session([`${mebibyte.slice(1)}15\n`], [2147483647]),
+    },
+    // Every edit reaches every character of a long line, far beyond the
+    // part the text control holds, and Enter sends the line as it reads:
+    // each line's head differs from its tail, so a line kept in part lists
+    // other scores. Ctrl-Home and a key at the start;
+    'long-line-start': {
+        steps: thenEnd([[1, 'paste', `5${' '.repeat(9000)}7`], [1, 'type', '{Control+Home}1\n']], 2),
+        screen: session([`15${' '.repeat(9000)}7\n`], [15, 7]),
+    },
+    // Ctrl-A over 20 KiB, Delete and a key;
+    'long-line-select-all': {
+        steps: thenEnd([[1, 'paste', `8${'9'.repeat(20479)}`], [1, 'type', '{Control+a}{Delete}5\n']], 1),
+        screen: session(['5\n'], [5]),
+    },
+    // Shift-Ctrl-Home and Backspace, from the caret back to the start;
+    'long-line-select-to-start': {
+        steps: thenEnd([[1, 'paste', `12${'3'.repeat(9000)}`], [1, 'type', '{ArrowLeft}{Shift+Control+Home}\b\n']], 1),
+        screen: session(['3\n'], [3]),
+    },
+    // a paste over a selection replaces it; Ctrl-U, a terminal's kill
+    // character, erases the whole line, and undo brings it back; undo after
+    // Enter brings back nothing of the line sent.
+    'paste-over-selection': {
+        steps: thenEnd([[1, 'type', '12{Control+a}'], [1, 'paste', '34'], [1, 'type', '\n']], 1),
+        screen: session(['34\n'], [34]),
+    },
+    'ctrl-u': {
+        steps: thenEnd([[1, 'type', '12 34{Control+u}7\n'], [2, 'paste', `6${' '.repeat(9000)}1`],
+            [2, 'type', '{Control+u}{Control+z}\n']], 3),
+        screen: session(['7\n', `6${' '.repeat(9000)}1\n`], [7, 6, 1]),
+    },
+    'undo-after-enter': {
+        steps: [[1, 'type', '12\b3\n'], [2, 'type', '{Control+z}\n{Control+d}']],
+        screen: session(['13\n', '\n'], [13]),
     },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session([], []) },
     // After text, End input sends it without a line end; the next one, at
