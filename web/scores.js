@@ -208,7 +208,7 @@ function lineHistory(read, write) {
 function boundLine(text, caret, length) {
     const low = (at) => /[\uDC00-\uDFFF]/.test(text[at] || '');
     let from = Math.max(0, Math.min(caret - length / 2, text.length - length));
-    from -= from > 0 && low(from) ? 1 : 0;
+    from += low(from) ? 1 : 0;
     let to = Math.min(text.length, from + length);
     to -= to < text.length && low(to) ? 1 : 0;
     return [from, to];
@@ -806,5 +806,5 @@ if (typeof document !== 'undefined') {
     page();
 }
 if (typeof module !== 'undefined') {
-    module.exports = { wasiCalls, newInput };
+    module.exports = { wasiCalls, newInput, boundLine };
 }
