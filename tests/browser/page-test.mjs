@@ -666,6 +666,8 @@ async function typeAhead(browser, slow, text) {
     slow.hold();
     try {
         const loaded = browser.openEarly(slow.url);
+        // A case that fails before the load leaves it to fail on its own.
+        loaded.catch(() => {});
         const typable = (url) => location.href === url && document.readyState !== 'complete' &&
             document.activeElement === document.getElementById('line');
         for (let tries = 0; !(await browser.run(typable, slow.url).catch(() => false)); ++tries) {
