@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The web page in real browsers, as people use it: the page's folder is
 // served by python3 -m http.server, with no special headers, from a folder
-// below the server's top (the page's URLs are relative). Each case types,
+// below the server's top (the page's URLs are relative), or, to type while
+// it loads, by a server here that holds its module back. Each case types,
 // enters text as an input method does, pastes or presses the page's
 // controls at the prompts the program has written, and compares the whole
 // screen and the status line exactly. After every case the page must have
