@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The web page in real browsers, as people use it: the page's folder is
 // served by python3 -m http.server, with no special headers, from a folder
-// below the server's top (the page's URLs are relative). Each case types,
+// below the server's top (the page's URLs are relative), or, to type while
+// it loads, by a server here that holds its module back. Each case types,
 // enters text as an input method does, pastes or presses the page's
 // controls at the prompts the program has written, and compares the whole
 // screen and the status line exactly. After every case the page must have
@@ -25,9 +26,10 @@
 //   bench/web tabulates.
 import { spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const bench = process.argv[2] === '--bench';
@@ -76,7 +78,8 @@ const mebibyte = '9'.repeat(1 << 20);
 // runs at that size too; runs: the runs on the screen, a rule between each
 // two (1 unless told); axe: axe-core checks it; engines: only those run it;
 // file: the page opened as a file; folder: a broken copy of the page served
-// instead; status: the status line's pattern, for a run that fails.
+// instead; ahead: keys typed while the page loads, before the steps; status:
+// the status line's pattern, for a run that fails.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
@@ -142,11 +145,52 @@ const cases = {
         steps: thenEnd([[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]], 4),
         screen: session([`${mebibyte}\n75\n-3\n100\n`], [2147483647, 75, -3, 100]),
     },
-    // A line of a mebibyte, then undo (a paste past the line's 8 KiB is
-    // not undone), Backspace and a key mid-line: sent whole, as it reads.
+    // A line of a mebibyte, then undo and redo (of the paste, whole),
+    // Backspace and a key mid-line: sent whole, as it reads.
     'long-line': {
-        steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
+        steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}{Control+Shift+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
         screen: session([`${mebibyte.slice(1)}15\n`], [2147483647]),
+    },
+    // Every edit reaches every character of a long line, far beyond the
+    // part the text control holds, and Enter sends the line as it reads:
+    // each line's head differs from its tail, so a line kept in part lists
+    // other scores. Ctrl-Home and a key at the start;
+    'long-line-start': {
+        steps: thenEnd([[1, 'paste', `5${' '.repeat(9000)}7`], [1, 'type', '{Control+Home}1\n']], 2),
+        screen: session([`15${' '.repeat(9000)}7\n`], [15, 7]),
+    },
+    // Ctrl-A over 20 KiB, Delete and a key;
+    'long-line-select-all': {
+        steps: thenEnd([[1, 'paste', `8${'9'.repeat(20479)}`], [1, 'type', '{Control+a}{Delete}5\n']], 1),
+        screen: session(['5\n'], [5]),
+    },
+    // Shift-Ctrl-Home and Backspace, from the caret back to the start;
+    'long-line-select-to-start': {
+        steps: thenEnd([[1, 'paste', `12${'3'.repeat(9000)}`], [1, 'type', '{ArrowLeft}{Shift+Control+Home}\b\n']], 1),
+        screen: session(['3\n'], [3]),
+    },
+    // a paste over a selection replaces it; Ctrl-U, a terminal's kill
+    // character, erases the whole line, and undo brings it back; undo after
+    // Enter brings back nothing of the line sent.
+    'paste-over-selection': {
+        steps: thenEnd([[1, 'type', '12{Control+a}'], [1, 'paste', '34'], [1, 'type', '\n']], 1),
+        screen: session(['34\n'], [34]),
+    },
+    'ctrl-u': {
+        steps: thenEnd([[1, 'type', '12 34{Control+u}7\n'], [2, 'paste', `6${' '.repeat(9000)}1`],
+            [2, 'type', '{Control+u}{Control+z}\n']], 3),
+        screen: session(['7\n', `6${' '.repeat(9000)}1\n`], [7, 6, 1]),
+    },
+    // Keys typed while the page loads (its module held back by the server)
+    // wait in the line, Enter too, and are read when the program asks.
+    // WebKitWebDriver waits for the page's load before each command.
+    'type-ahead': {
+        engines: ['chromium', 'firefox'], ahead: '12\n3', steps: thenEnd([[2, 'type', '\n']], 2),
+        screen: session(['12\n', '3\n'], [12, 3]),
+    },
+    'undo-after-enter': {
+        steps: [[1, 'type', '12\b3\n'], [2, 'type', '{Control+z}\n{Control+d}']],
+        screen: session(['13\n', '\n'], [13]),
     },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session([], []) },
     // After text, End input sends it without a line end; the next one, at
@@ -245,10 +289,43 @@ async function serve() {
         });
         server.on('exit', () => fail(new Error('python3 -m http.server did not start')));
     });
+    const slow = await holdingServer();
     return {
         url: (folder = 'any/folder') => `http://127.0.0.1:${port}/${folder}/`,
         file: pathToFileURL(join(resolve(pageFolder), 'index.html')).href,
-        stop: () => { server.kill(); rmSync(top, { recursive: true }); },
+        slow,
+        stop: () => { server.kill(); slow.stop(); rmSync(top, { recursive: true }); },
+    };
+}
+
+// The page on a server of its own, node's, that holds the module's script
+// back from hold() until release(): a slow load, which the page's own
+// scripts wait for. It serves until stop(), since a driver may load the
+// page again (Firefox does, for a new viewport).
+async function holdingServer() {
+    let released = Promise.resolve(), release = () => {};
+    const types = { html: 'text/html', css: 'text/css', js: 'text/javascript' };
+    const server = createServer(async (request, response) => {
+        const path = new URL(request.url, 'http://localhost').pathname;
+        const file = path.endsWith('/') ? 'index.html' : basename(path);
+        if (!existsSync(join(pageFolder, file))) {
+            response.writeHead(404).end();
+            return;
+        }
+        if (file === 'scores-module.js') {
+            await released;
+        }
+        response.writeHead(200, { 'content-type': `${types[file.split('.').pop()]}; charset=utf-8` });
+        response.end(readFileSync(join(pageFolder, file)));
+    });
+    await new Promise((done) => { server.listen(0, '127.0.0.1', done); });
+    return {
+        url: `http://127.0.0.1:${server.address().port}/slow/`,
+        hold() {
+            released = new Promise((done) => { release = done; });
+        },
+        release: () => release(),
+        stop: () => { release(); server.closeAllConnections(); server.close(); },
     };
 }
 
@@ -303,6 +380,8 @@ async function puppeteerBrowser() {
     const page = await browser.newPage();
     return {
         open: (url) => page.goto(url, { waitUntil: 'load' }),
+        // Starts to open the page: the promise is kept once it has loaded.
+        openEarly: (url) => page.goto(url, { waitUntil: 'load' }),
         run: (fn, ...args) => page.evaluate(fn, ...args),
         waitFor: (fn, ...args) => page.evaluate(until(fn, args)),
         async type(text) {
@@ -581,9 +660,42 @@ async function play(browser, steps, axeMidway) {
     }
 }
 
+// Opens the page on a holding server and types text while it loads, with
+// the focus where the page puts it: the status says it is loading, and
+// nothing is on the screen yet. Then lets the page load.
+async function typeAhead(browser, slow, text) {
+    slow.hold();
+    try {
+        const loaded = browser.openEarly(slow.url);
+        // A case that fails before the load leaves it to fail on its own.
+        loaded.catch(() => {});
+        const typable = (url) => location.href === url && document.readyState !== 'complete' &&
+            document.activeElement === document.getElementById('line');
+        for (let tries = 0; !(await browser.run(typable, slow.url).catch(() => false)); ++tries) {
+            if (tries === 1000) {
+                throw new Error('the line has not the focus while the page loads');
+            }
+            await new Promise((done) => { setTimeout(done, 10); });
+        }
+        await browser.type(text);
+        const early = await browser.run(state);
+        if (early.screen !== '' || !/^Loading/.test(early.status)) {
+            throw new Error(`while loading, the screen is ${JSON.stringify(early.screen)}, the status ${JSON.stringify(early.status)}`);
+        }
+        slow.release();
+        await loaded;
+    } finally {
+        slow.release();
+    }
+}
+
 async function runCase(browser, server, name, viewport) {
     const want = cases[name];
-    await browser.open(want.file ? server.file : server.url(want.folder));
+    if (want.ahead) {
+        await typeAhead(browser, server.slow, want.ahead);
+    } else {
+        await browser.open(want.file ? server.file : server.url(want.folder));
+    }
     if (want.axe) {
         await browser.waitFor(endsWith, prompt(1));
         await axe(browser, 'at the start');
