@@ -60,10 +60,6 @@ else()
     set(platform_arguments)
 endif()
 
-if(DEFINED SCORES_TEST_TIMEOUT)
-    list(APPEND platform_arguments -DSCORES_TEST_TIMEOUT:STRING=${SCORES_TEST_TIMEOUT})
-endif()
-
 include(ExternalProject)
 set(host_tests_dir ${CMAKE_BINARY_DIR}/host-tests)
 ExternalProject_Add(host_tests

@@ -10,9 +10,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,9 +107,40 @@ TEST(Harness, ProgramEndsWhenItsTestReturns) {
 }
 
 // How a run of the tests ends while a test's program runs: a signal to the
-// test's process alone, to ctest's process alone, or to the process group
-// that ctest and every test it runs share. No destructor runs.
-enum class To { theTestAlone, ctestAlone, theRunsGroup };
+// test's process alone, to the test's process and every process under it
+// (as CTest ends a test at its timeout), to ctest's process alone, or to the
+// process group that ctest and every test it runs share. No destructor runs.
+enum class To { theTestAlone, theTestsTree, ctestAlone, theRunsGroup };
+
+// The processes whose parent is the given one, as Linux's /proc lists them.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+        // "PID (NAME) STATE PPID ...", where the name may hold anything.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t name = line.rfind(')');
+        std::istringstream fields(name == std::string::npos ? "" : line.substr(name + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) {
+            children.push_back(std::stoi(entry.path().filename().string()));
+        }
+    }
+    return children;
+}
+
+// Ends the process and every process under it, found by its parent, as
+// CTest does: stopped first, so that it starts no more.
+void killTree(pid_t pid) {
+    ::kill(pid, SIGSTOP);
+    for (const pid_t child : childrenOf(pid)) {
+        killTree(child);
+    }
+    ::kill(pid, SIGKILL);
+}
 
 struct Ending {
     const char *name;
@@ -127,9 +162,14 @@ class RunEnding : public testing::TestWithParam<Ending> {};
         const Program program{ProgramOptions(hung.command())};
         if (::write(told, folder.data(), folder.size()) == static_cast<ssize_t>(folder.size()) &&
             program.readOutput(HungProgram::started.size()) == HungProgram::started) {
-            const int to = ending.to == To::theTestAlone ? ::getpid()
-                           : ending.to == To::ctestAlone ? ::getppid()
-                                                         : 0;
+            if (ending.to == To::theTestsTree) {
+                for (const pid_t child : childrenOf(::getpid())) {
+                    killTree(child);
+                }
+            }
+            const int to = ending.to == To::ctestAlone     ? ::getppid()
+                           : ending.to == To::theRunsGroup ? 0
+                                                           : ::getpid();
             ::kill(to, ending.signal);
             // A test whose ctest has gone waits on, as a test waits for a
             // program that never answers.
@@ -152,6 +192,9 @@ TEST_P(RunEnding, LeavesNothing) {
         GTEST_SKIP() << "checked without an emulator";
     }
     const Ending &ending = GetParam();
+    if (ending.to == To::theTestsTree && !std::ifstream("/proc/self/stat")) {
+        GTEST_SKIP() << "no /proc lists the processes under the test's";
+    }
     const HungProgram hung;
     int held[2];
     ASSERT_EQ(::pipe(held), 0);
@@ -191,7 +234,8 @@ TEST_P(RunEnding, LeavesNothing) {
 }
 
 const Ending endings[] = {
-    {"ItsTestKilledAlone", SIGKILL, To::theTestAlone}, // as ctest kills it at its timeout
+    {"ItsTestKilledAlone", SIGKILL, To::theTestAlone},
+    {"ItsTestTimedOut", SIGKILL, To::theTestsTree},
     // As a supervisor or a CI runner's cancel often signals ctest.
     {"CTestInterruptedAlone", SIGINT, To::ctestAlone},
     {"CTestTerminatedAlone", SIGTERM, To::ctestAlone},

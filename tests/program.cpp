@@ -67,17 +67,20 @@ void makePipe(int (&ends)[2]) {
 // and then removes this process's folder with everything in it.
 // It is forked off before this process's first child, so that it holds none
 // of the children's pipes open; a process forked off this one starts its own.
-// It leads a session of its own, with no terminal, so that nothing that ends
-// a whole run of the tests reaches it: Ctrl-C's SIGINT, a SIGTERM or SIGKILL
-// to the process group the run shares with this process, or the terminal's
-// hang-up. This process waits for its word on ready that it is out of
-// reach, so that no child is started while a signal to the run can still
-// end the keeper.
+// It is no process's child, as the process that forks it off exits at once,
+// so that whatever ends this process and every process under it, as CTest
+// does at a test's timeout, does not find it. It leads a session of its own,
+// with no terminal, so that nothing that ends a whole run of the tests
+// reaches it either: Ctrl-C's SIGINT, a SIGTERM or SIGKILL to the process
+// group the run shares with this process, or the terminal's hang-up. This
+// process waits for its word on ready that it is out of reach, so that no
+// child is started while a signal to the run can still end the keeper; the
+// keeper holds ready open until it exits, so that this process can wait for
+// it to finish.
 void keep(int lifeline, int ready, const std::string &folder) {
     if (::setsid() < 0 || ::write(ready, "", 1) != 1) {
         ::_exit(1);
     }
-    ::close(ready);
     for (int fd = 0; fd <= 2; ++fd) {
         ::close(fd); // holds no test's output open
     }
@@ -127,17 +130,20 @@ void endWithTheParent() {
 #endif
 }
 
-// This process's keeper, which it reaps when it exits, and the folder the
-// keeper removes.
+// This process's keeper: the writing end of its pipe, the reading end that
+// comes to its end once the keeper has finished, and the folder it removes.
 struct Keeper {
     int owner = -1;
-    int pid = -1;
     int lifeline = -1;
+    int finished = -1;
     std::string folder;
     ~Keeper() {
         if (owner == ::getpid()) {
             ::close(lifeline);
-            ::waitpid(pid, nullptr, 0);
+            char byte = 0;
+            while (::read(finished, &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::close(finished);
         }
     }
     Keeper() = default;
@@ -149,10 +155,9 @@ struct Keeper {
 const Keeper &processKeeper() {
     static Keeper keeper;
     if (keeper.owner != ::getpid()) {
-        if (keeper.lifeline >= 0) {
-            ::close(keeper.lifeline); // of the process this one was forked from
-            keeper.lifeline = -1;
-        }
+        // The ends held for the process this one was forked from.
+        closeFd(keeper.lifeline);
+        closeFd(keeper.finished);
         endWithTheParent();
         // A folder of a name no other process can have taken before it.
         std::string folder = testing::TempDir() + "scores-tests-XXXXXX";
@@ -164,31 +169,35 @@ const Keeper &processKeeper() {
         int ready[2];
         makePipe(ends);
         makePipe(ready);
-        keeper.pid = ::fork();
-        if (keeper.pid < 0) {
+        const pid_t parent = ::fork();
+        if (parent < 0) {
             ::rmdir(folder.c_str());
             fail("fork");
         }
-        if (keeper.pid == 0) {
+        if (parent == 0) {
             ::close(ends[1]);
             ::close(ready[0]);
-            keep(ends[0], ready[1], keeper.folder);
+            if (::fork() == 0) {
+                keep(ends[0], ready[1], keeper.folder);
+            }
+            ::_exit(0);
         }
         ::close(ends[0]);
         ::close(ready[1]);
+        ::waitpid(parent, nullptr, 0);
         char byte = 0;
         ssize_t n = 0;
         while ((n = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
         }
-        ::close(ready[0]);
         if (n != 1) {
             ::close(ends[1]);
-            ::waitpid(keeper.pid, nullptr, 0);
+            ::close(ready[0]);
             ::rmdir(folder.c_str());
             throw std::runtime_error("the keeper did not start");
         }
         keeper.owner = ::getpid();
         keeper.lifeline = ends[1];
+        keeper.finished = ready[0];
     }
     return keeper;
 }

@@ -50,8 +50,9 @@ std::vector<std::string> programCommand(const std::string &program = SCORES_PROG
 
 // A started child in a process group of its own, with whatever it starts.
 // However the test ends, they all end: with this object, or with the test's
-// process, even when it is killed as ctest kills it at its timeout, or with
-// the whole run, as Ctrl-C ends it, or with ctest alone.
+// process, even when it is killed alone or with every process under it, as
+// CTest ends it at its timeout, or with the whole run, as Ctrl-C ends it, or
+// with ctest alone.
 class ProcessGroup {
   public:
     // Made before the child's pipes, which the keeper of the groups must not
