@@ -160,6 +160,9 @@ TEST_P(UnwritableOutput, StillExitsCleanly) {
     if (GetParam().out == Stdout::devFull && ::access("/dev/full", W_OK) != 0) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
+    if (GetParam().out == Stdout::fileOverSizeLimit && kWritesCrLf) {
+        GTEST_SKIP() << "Windows has no file-size limit; under wine its signal ends wine itself";
+    }
     ProgramOptions options;
     options.out = GetParam().out;
     EXPECT_TRUE(exitedCleanly(Program(options).finish(sampleAnswers())));
