@@ -160,8 +160,10 @@ TEST_P(UnwritableOutput, StillExitsCleanly) {
     if (GetParam().out == Stdout::devFull && ::access("/dev/full", W_OK) != 0) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    if (GetParam().out == Stdout::fileOverSizeLimit && kWritesCrLf) {
-        GTEST_SKIP() << "Windows has no file-size limit; under wine its signal ends wine itself";
+    // The emulator that starts the program: valgrind writes files of its
+    // own, and wine takes the limit's signal itself, as Windows has none.
+    if (GetParam().out == Stdout::fileOverSizeLimit && programCommand().size() > 1) {
+        GTEST_SKIP() << "the file-size limit would hold the emulator too";
     }
     ProgramOptions options;
     options.out = GetParam().out;
