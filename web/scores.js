@@ -416,6 +416,10 @@ function keysToLine(terminal, screen, line, bar, paste) {
             event.preventDefault();
             const row = parseFloat(getComputedStyle(screen).lineHeight);
             const view = Math.max(row, document.documentElement.clientHeight - bar.offsetHeight - row);
+            // Firefox would scroll back to the caret after the page set the
+            // line's value, until the line is focused anew.
+            line.blur();
+            line.focus({ preventScroll: true });
             window.scrollBy({ top: event.key === 'PageUp' ? -view : view, behavior: 'instant' });
         }
     });
