@@ -75,8 +75,11 @@ const mebibyte = '9'.repeat(1 << 20);
 // driver has); then the whole screen and status line. phone, narrow: the case
 // runs at that size too; runs: the runs on the screen, a rule between each
 // two (1 unless told); axe: axe-core checks it; engines: only those run it;
-// file: the page opened as a file; folder: a broken copy of the page served
-// instead; status: the status line's pattern, for a run that fails.
+// file: the page opened as a file; noScript: opened with JavaScript off, its
+// notice alone checked; folder: a broken copy of the page served instead;
+// status: the status line's pattern, for a run that fails. Other steps drop
+// text on the screen, change the window's size or the text's, or check the
+// page (check-*) as each says.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
@@ -254,6 +257,9 @@ const cases = {
         steps: [[1, 'type', '12{ArrowLeft}'], [1, 'drop', '3\n4'], [2, 'type', '\n'], [3, 'type', '{Control+d}']],
         screen: session(['13\n', '42\n'], [13, 42]),
     },
+    // With JavaScript off, the page is its notice alone (Chromium alone can
+    // turn it off).
+    'no-script': { engines: ['chromium'], noScript: true, steps: [], screen: '' },
     // PageUp and PageDown in the line scroll the transcript back and forth.
     'page-keys': {
         steps: [[1, 'paste', '\n'.repeat(80)], [0, 'check-page-keys'], [0, 'type', '{Control+d}']],
@@ -402,6 +408,7 @@ async function puppeteerBrowser() {
         forcedColors: async (on) => (await page.createCDPSession()).send('Emulation.setEmulatedMedia',
             { features: [{ name: 'forced-colors', value: on ? 'active' : 'none' }] }),
         printMedia: (on) => page.emulateMediaType(on ? 'print' : null),
+        scripting: (on) => page.setJavaScriptEnabled(on),
         // The names in Chromium's accessibility tree, as a screen reader gets them.
         async accessibleNames() {
             if (engine !== 'chromium') {
@@ -634,8 +641,14 @@ const printed = () => {
     }
     return wrong.join('; ');
 };
-// Watches the screen's changes until read() says what they were: the texts
-// added, and any other change (a text changed or removed: read again).
+// The page shows its notice and nothing else of the page's own.
+const noticeAlone = () => {
+    const shown = (element) => element.getClientRects().length > 0;
+    const wrong = ['help', 'terminal', 'bar'].filter((id) => shown(document.getElementById(id))).map((id) => `#${id} is shown`);
+    return [...wrong, ...shown(document.querySelector('.notice')) ? [] : ['the notice is not shown']].join('; ');
+};
+// Watches the screen's changes until screenChanges() says what they were:
+// the texts added, and any other change (a text changed or removed: read again).
 const watchScreen = () => {
     const changes = [];
     const watcher = new MutationObserver((records) => {
@@ -823,6 +836,16 @@ async function play(browser, steps, axeMidway) {
 
 async function runCase(browser, server, name, viewport) {
     const want = cases[name];
+    if (want.noScript) {
+        await browser.scripting(false);
+        try {
+            await browser.open(server.url());
+            await check(browser, noticeAlone);
+        } finally {
+            await browser.scripting(true);
+        }
+        return;
+    }
     await browser.open(want.file ? server.file : server.url(want.folder));
     if (want.axe) {
         await browser.waitFor(endsWith, prompt(1));
