@@ -466,7 +466,7 @@ function screenView(screen, line, bar, fit) {
     // A block holds at most blockLength characters, so that a long write
     // lays out only what is in view.
     const blockLength = 16384;
-    let scrolling = false, following = true;
+    let scrolling = false, following = true, written = 0;
     let open = null, openLength = 0;
     const place = () => {
         row.place(open && open.lastChild);
@@ -512,8 +512,8 @@ function screenView(screen, line, bar, fit) {
     resized.observe(bar);
     return {
         // Appends text as a node of its own, which a screen reader announces
-        // once, places the line after it at once and keeps it in view, once a
-        // frame. The text since the last write that ended a line is a span
+        // once, places the line after it (see below) and keeps it in view,
+        // once a frame. The text since the last write that ended a line is a span
         // of its own, which becomes a block once such a write closes it: a
         // browser then lays out only the last line again at each write,
         // however long the screen. A long write is cut at a line end, or in
@@ -534,11 +534,21 @@ function screenView(screen, line, bar, fit) {
                     at = cut;
                 }
                 append(text.slice(at), text.endsWith('\n'), false);
-                place();
+                // The line is placed at once, before the program goes on; after
+                // a long write, which a layout now would make slow in Firefox,
+                // before the next frame is drawn.
+                written += text.length;
+                if (written <= blockLength) {
+                    place();
+                }
                 if (!scrolling) {
                     scrolling = true;
                     requestAnimationFrame(() => {
                         scrolling = false;
+                        if (written > blockLength) {
+                            place();
+                        }
+                        written = 0;
                         keepInView();
                     });
                 }
