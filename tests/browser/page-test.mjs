@@ -231,13 +231,13 @@ const cases = {
             [1, 'watch-row', 2], [1, 'type', '8\n'], [0, 'check-watched-row'], [2, 'type', '{Control+d}']],
         screen: session([], []) + session(['8\n'], [8]),
     },
-    // Run again by a mouse's click right after the end, then four answers on
-    // one line: the listing's end stays above the bar.
+    // Run again by a mouse's click right after the end, twice, then four
+    // answers on one line: the listing's end stays above the bar.
     'end-above-bar': {
-        phone: true, narrow: true, runs: 2,
-        steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '1 2 3 4\n'], [0, 'wait-end'],
-            [0, 'check-end-in-view']],
-        screen: session([], []) + session(['1 2 3 4\n'], [1, 2, 3, 4]),
+        phone: true, narrow: true, runs: 3,
+        steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '{Control+d}'], [0, 'wait-end'],
+            [0, 'click', '#again'], [1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'check-end-in-view']],
+        screen: session([], []) + session([], []) + session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
     // Printed: both runs, a far block of a long echo too, dark on the paper,
     // no controls (Chromium alone can be asked for print media).
