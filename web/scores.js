@@ -386,6 +386,7 @@ function lineEditor(line, show, queue) {
     }
     const editor = {
         take,
+        fit,
         endInput,
         enter() {
             const text = `${whole.text()}\n`;
@@ -509,11 +510,13 @@ function listenToLine(line, editor) {
     }
 }
 
-// Keys and clicks on the terminal outside the line. The screen can be
+// Keys, clicks and drops on the terminal outside the line. The screen can be
 // selected and copied with the mouse or, once it has the focus (Shift-Tab
 // from the line), with Ctrl-A and Ctrl-C; a key that types, pressed there,
-// goes on to the line.
-function keysToLine(terminal, screen, line) {
+// goes on to the line, and text dropped there goes to paste(text), into the
+// line at its caret. PageUp and PageDown scroll the screen, from the line
+// too, by the view above the bar less a row.
+function keysToLine(terminal, screen, line, bar, paste) {
     screen.tabIndex = 0;
     screen.addEventListener('keydown', (event) => {
         if ((event.ctrlKey || event.metaKey) && !event.altKey && isKey(event, 'a')) {
@@ -534,6 +537,34 @@ function keysToLine(terminal, screen, line) {
     terminal.addEventListener('click', () => {
         if (!line.disabled && document.getSelection().isCollapsed) {
             line.focus();
+        }
+    });
+    // A drop on the line itself the browser puts where it falls.
+    const takesDrop = (event) => event.target !== line && !line.disabled && event.dataTransfer &&
+        [...event.dataTransfer.types].includes('text/plain');
+    terminal.addEventListener('dragover', (event) => {
+        if (takesDrop(event)) {
+            event.preventDefault();
+        }
+    });
+    terminal.addEventListener('drop', (event) => {
+        if (takesDrop(event)) {
+            event.preventDefault();
+            line.focus();
+            paste(event.dataTransfer.getData('text/plain'));
+        }
+    });
+    // Firefox would move the caret in the line instead.
+    line.addEventListener('keydown', (event) => {
+        if ((event.key === 'PageUp' || event.key === 'PageDown') && !event.altKey && !event.ctrlKey && !event.metaKey) {
+            event.preventDefault();
+            const row = parseFloat(getComputedStyle(screen).lineHeight);
+            const view = Math.max(row, document.documentElement.clientHeight - bar.offsetHeight - row);
+            // Firefox would scroll back to the caret after the page set the
+            // line's value, until the line is focused anew.
+            line.blur();
+            line.focus({ preventScroll: true });
+            window.scrollBy({ top: event.key === 'PageUp' ? -view : view, behavior: 'instant' });
         }
     });
 }
@@ -573,16 +604,27 @@ function lineRow(screen, line, bar) {
 }
 
 // The screen, which only grows, with the line being typed after it in the
-// terminal, on its last row.
-function screenView(screen, line, bar) {
+// terminal, on its last row; fit() fits the line's height to its text.
+function screenView(screen, line, bar, fit) {
     const row = lineRow(screen, line, bar);
     // A block holds at most blockLength characters, so that a long write
     // lays out only what is in view.
     const blockLength = 16384;
-    let scrolling = false;
+    let scrolling = false, following = true, written = 0;
     let open = null, openLength = 0;
-    const place = () => row.place(open && open.lastChild);
-    function append(text, close) {
+    const place = () => {
+        row.place(open && open.lastChild);
+        fit();
+    };
+    // The rows text takes at the screen's width, each line wrapped.
+    const rows = (text) => text.split('\n').reduce((sum, part, k, parts) =>
+        sum + (k < parts.length - 1 || part ? Math.max(1, Math.ceil(part.length / row.columns)) : 0), 0);
+    // A block far back in a long write is not laid out until it comes into
+    // view (content-visibility): until then it takes the rows reckoned for
+    // it. Any other block is laid out as it closes, and stays so: one that
+    // stopped being laid out would leave the accessibility tree for a while
+    // and come back as new text.
+    function append(text, close, far) {
         if (!open) {
             open = document.createElement('span');
             openLength = 0;
@@ -591,32 +633,37 @@ function screenView(screen, line, bar) {
         open.append(text);
         openLength += text.length;
         if (close) {
-            // The size it takes while it is out of view and not laid out.
-            const rows = Math.max(open.textContent.split('\n').length - 1, Math.ceil(openLength / row.columns));
-            open.style.containIntrinsicBlockSize = `auto ${rows * 1.35}em`;
-            open.className = 'lines';
+            open.style.containIntrinsicBlockSize = `auto ${rows(open.textContent) * 1.35}em`;
+            open.className = far ? 'lines far' : 'lines';
             open = null;
         }
     }
-    // A change of width, zoom or text size wraps the screen anew; the line
-    // being typed stays in view.
+    const keepInView = () => line.scrollIntoView({ block: 'nearest' });
+    // The view follows the line, as a terminal's follows its cursor, until
+    // the person scrolls back from it.
+    window.addEventListener('scroll', () => {
+        following = line.getBoundingClientRect().bottom <= document.documentElement.clientHeight - bar.offsetHeight + 1;
+    }, { passive: true });
+    // A change of width, zoom or text size wraps the screen and the line
+    // anew; the line stays in view if it was.
     const resized = new ResizeObserver(() => {
         place();
-        if (document.activeElement === line) {
-            line.scrollIntoView({ block: 'nearest' });
+        if (following) {
+            keepInView();
         }
     });
     resized.observe(screen);
     resized.observe(bar);
     return {
         // Appends text as a node of its own, which a screen reader announces
-        // once, and keeps the line being typed in view, once a frame. The
-        // text since the last write that ended a line is a span of its own,
-        // which becomes a block once such a write closes it: a browser then lays out only the
-        // last line again at each write, however long the screen, and a
-        // block out of view not at all (content-visibility). A long write is
-        // cut at a line end, or in a longer line after a whole number of the
-        // screen's rows, so that its rows stay as they wrapped.
+        // once, places the line after it (see below) and keeps it in view,
+        // once a frame. The text since the last write that ended a line is a span
+        // of its own, which becomes a block once such a write closes it: a
+        // browser then lays out only the last line again at each write,
+        // however long the screen. A long write is cut at a line end, or in
+        // a longer line after a whole number of the screen's rows, so that
+        // its rows stay as they wrapped; of its blocks, those more than a
+        // block from its end are far.
         show(text) {
             if (text) {
                 let at = 0;
@@ -627,16 +674,26 @@ function screenView(screen, line, bar) {
                         cut = at + Math.max(1, Math.floor((openLength + room) / row.columns) * row.columns - openLength);
                         cut -= /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
                     }
-                    append(text.slice(at, cut), true);
+                    append(text.slice(at, cut), true, text.length - cut > blockLength);
                     at = cut;
                 }
-                append(text.slice(at), text.endsWith('\n'));
+                append(text.slice(at), text.endsWith('\n'), false);
+                // The line is placed at once, before the program goes on; after
+                // a long write, which a layout now would make slow in Firefox,
+                // before the next frame is drawn.
+                written += text.length;
+                if (written <= blockLength) {
+                    place();
+                }
                 if (!scrolling) {
                     scrolling = true;
                     requestAnimationFrame(() => {
                         scrolling = false;
-                        place();
-                        line.scrollIntoView({ block: 'nearest' });
+                        if (written > blockLength) {
+                            place();
+                        }
+                        written = 0;
+                        keepInView();
                     });
                 }
             }
@@ -737,8 +794,9 @@ function loadModule(scope) {
 function page() {
     const [terminal, screen, line, bar, status, end, again] =
         ['terminal', 'screen', 'line', 'bar', 'status', 'end', 'again'].map((id) => document.getElementById(id));
-    keysToLine(terminal, screen, line);
-    const view = screenView(screen, line, bar);
+    // The editor comes after the view that shows its echo.
+    keysToLine(terminal, screen, line, bar, (text) => editor.paste(text));
+    const view = screenView(screen, line, bar, () => editor.fit());
     const queue = inputQueue();
     const editor = lineEditor(line, view.show, queue);
     const moment = 500; // ms
