@@ -664,20 +664,29 @@ const onPromptRow = async (atOnce) => {
 // The line's control shows all its text, up to its maximum height, and no
 // blank row: a copy of its text, laid out alike, measures the text.
 const fits = async () => {
-    await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
-    const line = document.getElementById('line');
-    const style = getComputedStyle(line);
-    const copy = document.createElement('div');
-    copy.textContent = line.value;
-    Object.assign(copy.style, { position: 'absolute', visibility: 'hidden', width: `${line.clientWidth}px`, font: style.font,
-        lineHeight: style.lineHeight, textIndent: style.textIndent, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' });
-    document.body.append(copy);
-    const needed = Math.min(copy.getBoundingClientRect().height, parseFloat(style.maxHeight));
-    copy.remove();
-    // Engines round the control's height; a blank row is a whole row.
-    const hidden = line.scrollHeight > line.clientHeight + 1 && needed < parseFloat(style.maxHeight);
-    return !hidden && line.clientHeight - needed < parseFloat(style.lineHeight) / 2 ? ''
-        : `the line's control is ${line.clientHeight} px high, its text ${line.scrollHeight} px; it needs ${needed} px`;
+    // An engine may take a frame or more to apply a new size after it says
+    // it has (Firefox, on a busy machine): the line must fit within half a
+    // second, a control that is never fitted again still fails.
+    let wrong = '';
+    for (const started = performance.now(); performance.now() - started < 500;) {
+        await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+        const line = document.getElementById('line');
+        const style = getComputedStyle(line);
+        const copy = document.createElement('div');
+        copy.textContent = line.value;
+        Object.assign(copy.style, { position: 'absolute', visibility: 'hidden', width: `${line.clientWidth}px`, font: style.font,
+            lineHeight: style.lineHeight, textIndent: style.textIndent, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' });
+        document.body.append(copy);
+        const needed = Math.min(copy.getBoundingClientRect().height, parseFloat(style.maxHeight));
+        copy.remove();
+        // Engines round the control's height; a blank row is a whole row.
+        const hidden = line.scrollHeight > line.clientHeight + 1 && needed < parseFloat(style.maxHeight);
+        if (!hidden && line.clientHeight - needed < parseFloat(style.lineHeight) / 2) {
+            return '';
+        }
+        wrong = `the line's control is ${line.clientHeight} px high, its text ${line.scrollHeight} px; it needs ${needed} px`;
+    }
+    return wrong;
 };
 // The screen's end (the listing) and the status are in view, the screen's
 // above the bar.
