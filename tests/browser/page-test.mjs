@@ -16,13 +16,14 @@
 // touch, and every engine those marked narrow at 320 by 640 pixels (WebKit:
 // its narrowest window).
 //
-// Usage: node page-test.mjs ENGINE EXECUTABLE PAGE-FOLDER MODULES [CASE...]
+// Usage: node page-test.mjs [--first-failure] [--case-time=SECONDS] ENGINE EXECUTABLE PAGE-FOLDER MODULES [CASE...]
 //        node page-test.mjs --bench ENGINE EXECUTABLE PAGE-FOLDER MODULES
 //   ENGINE is chromium, firefox or webkit; EXECUTABLE the browser (for
 //   webkit, WebKitWebDriver); MODULES the folder whose node_modules hold
 //   puppeteer-core and axe-core (tests/browser/install). Without CASE, every
-//   case runs. --bench prints a line "NAME VALUE" for each figure that
-//   bench/web tabulates.
+//   case runs. Each case fails after its time, 30 s unless given; with
+//   --first-failure no case runs after one has failed. --bench prints a line
+//   "NAME VALUE" for each figure that bench/web tabulates.
 import { spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -30,10 +31,20 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const bench = process.argv[2] === '--bench';
-const [engine, executable, pageFolder, modules, ...chosen] = process.argv.slice(bench ? 3 : 2);
-if (!['chromium', 'firefox', 'webkit'].includes(engine) || !executable || !pageFolder || !modules) {
-    console.error('usage: page-test.mjs [--bench] chromium|firefox|webkit EXECUTABLE PAGE-FOLDER MODULES [CASE...]');
+const args = process.argv.slice(2);
+const options = [];
+while (args[0]?.startsWith('--')) {
+    options.push(args.shift());
+}
+const bench = options.includes('--bench');
+const firstFailure = options.includes('--first-failure');
+const caseTime = 1000 * Number(options.find((o) => o.startsWith('--case-time='))?.slice('--case-time='.length) ?? 30);
+const [engine, executable, pageFolder, modules, ...chosen] = args;
+const known = (o) => ['--bench', '--first-failure'].includes(o) || o.startsWith('--case-time=');
+if (!['chromium', 'firefox', 'webkit'].includes(engine) || !executable || !pageFolder || !modules ||
+    !options.every(known) || !(caseTime > 0)) {
+    console.error('usage: page-test.mjs [--bench] [--first-failure] [--case-time=SECONDS] chromium|firefox|webkit ' +
+        'EXECUTABLE PAGE-FOLDER MODULES [CASE...]');
     process.exit(2);
 }
 const require = createRequire(join(resolve(modules), 'package.json'));
@@ -211,11 +222,57 @@ const cases = {
     trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: ./, screen: '' },
 };
 
+// The keeper: a shell outside this process's tree, process group and
+// session, which waits for this process to end and then kills the process
+// groups (the server, the browser) and removes the folders it was told of,
+// unless told that they are done with. However this process ends (a signal,
+// a SIGKILL at its time limit, CTest's kill of its tree), the keeper's pipe
+// closes, and no signal to this process's group or terminal reaches the
+// keeper. Its shell, started in a session of its own, leaves it running in
+// the background and exits, so that it is nobody's child here.
+const keeper = (() => {
+    // Each list holds one name a line.
+    const script = `(set -f
+IFS='
+'
+groups= files= folders=
+while IFS=" " read -r kind what; do
+    case $kind in
+    group) groups="$groups
+$what" ;;
+    pid-file) files="$files
+$what" ;;
+    folder) folders="$folders
+$what" ;;
+    done) exit 0 ;;
+    esac
+done
+for file in $files; do groups="$groups
+$(cat "$file")"; done 2>/dev/null
+for group in $groups; do kill -s KILL -- "-$group"; done 2>/dev/null
+rm -rf $folders) <&3 3<&- &`;
+    // Its pipe is descriptor 3: node closes a child's standard input when
+    // the child ends, as this shell does at once.
+    const shell = spawn('/bin/sh', ['-c', script], { detached: true, stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    shell.unref();
+    const pipe = shell.stdio[3];
+    pipe.unref();
+    return {
+        // A process group (the pid of a process started detached) or a folder.
+        group: (child) => pipe.write(`group ${child.pid}\n`),
+        folder: (path) => pipe.write(`folder ${path}\n`),
+        // A file that will hold a process group's number.
+        pidFile: (path) => pipe.write(`pid-file ${path}\n`),
+        done: () => pipe.end('done\n'),
+    };
+})();
+
 // The server: python3's, on a free port, with the page's folder two levels
 // below its top, and beside it three broken copies: one without the module,
 // one whose module traps at once, one in a browser without WebAssembly.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
+    keeper.folder(top);
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
     for (const folder of ['missing', 'trap', 'no-webassembly']) {
@@ -232,8 +289,9 @@ async function serve() {
         "00065f737461727400000a05010300000b'"));
     writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
-        stdio: ['ignore', 'pipe', 'ignore'],
+        stdio: ['ignore', 'pipe', 'ignore'], detached: true,
     });
+    keeper.group(server);
     const port = await new Promise((done, fail) => {
         let said = '';
         server.stdout.on('data', (chunk) => {
@@ -253,22 +311,24 @@ async function serve() {
 }
 
 // An expression that waits in the page until fn(...args) holds, looking
-// every 5 ms, for at most 20 s. puppeteer's own wait makes its function with
-// Function(), which the page's Content-Security-Policy forbids in Firefox
-// ESR 140.
+// every 5 ms, for at most the case's time left. puppeteer's own wait makes
+// its function with Function(), which the page's Content-Security-Policy
+// forbids in Firefox ESR 140.
 const until = (fn, args) => `new Promise((done, fail) => {
-    const end = performance.now() + 20000;
+    const end = performance.now() + ${Math.max(0, caseEnd - performance.now())};
     const check = () => {
         if ((${fn}).apply(null, ${JSON.stringify(args)})) {
             done(true);
         } else if (performance.now() > end) {
-            fail(new Error('waited 20 s for ' + ${JSON.stringify(String(fn))}));
+            fail(new Error(${JSON.stringify(`the case's time ended, waiting for ${fn.name || fn}(${JSON.stringify(args).slice(1, -1)})`)}));
         } else {
             setTimeout(check, 5);
         }
     };
     check();
 })`;
+// When the case being run must have ended.
+let caseEnd = Infinity;
 
 // The keys TEXT stands for: '\n' Enter, '\b' Backspace, {NAME} or
 // {HELD+...+NAME} the key of that name with those held, any other
@@ -286,8 +346,19 @@ const narrow = { width: 320, height: 640, touch: true };
 // empty profile; the network is closed, so nothing may call out.
 async function puppeteerBrowser() {
     const puppeteer = require('puppeteer-core');
-    const profile = mkdtempSync(join(tmpdir(), 'scores-browser-'));
-    const options = { executablePath: executable, headless: true, userDataDir: profile };
+    // The profile, the browser's temporary files (Chromium's singleton
+    // socket) and the browser's pid, which it writes as it starts, before
+    // puppeteer can tell it: the keeper ends the browser's group by it.
+    const folder = mkdtempSync(join(tmpdir(), 'scores-browser-'));
+    keeper.folder(folder);
+    const profile = join(folder, 'profile');
+    const starter = join(folder, 'start');
+    writeFileSync(starter, `#!/bin/sh\necho $$ >"$0.pid"\nexec "${executable}" "$@"\n`, { mode: 0o700 });
+    keeper.pidFile(`${starter}.pid`);
+    // No signal handlers of puppeteer's: a signal ends this process, and
+    // the keeper the rest.
+    const options = { executablePath: starter, headless: true, userDataDir: profile, env: { ...process.env, TMPDIR: folder },
+        handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false };
     if (engine === 'chromium') {
         options.args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
             '--disable-component-update', '--disable-sync'];
@@ -298,6 +369,7 @@ async function puppeteerBrowser() {
     } else {
         options.browser = 'firefox';
     }
+    // puppeteer starts the browser in a process group of its own.
     const browser = await puppeteer.launch(options);
     // A new tab: keys pressed in Firefox's first one never activate a button.
     const page = await browser.newPage();
@@ -351,7 +423,11 @@ async function puppeteerBrowser() {
         // puppeteer's emulateMediaFeatures knows no forced-colors.
         forcedColors: async (on) => (await page.createCDPSession()).send('Emulation.setEmulatedMedia',
             { features: [{ name: 'forced-colors', value: on ? 'active' : 'none' }] }),
-        close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); },
+        close: async () => { await browser.close(); rmSync(folder, { recursive: true, force: true }); },
+        kill() {
+            process.kill(-browser.process().pid, 'SIGKILL');
+            rmSync(folder, { recursive: true, force: true });
+        },
     };
 }
 
@@ -365,7 +441,10 @@ async function webDriverBrowser() {
         throw new Error('no MiniBrowser in /usr/lib/*/webkit2gtk-4.1');
     }
     const port = 20000 + Math.floor(Math.random() * 20000);
-    const driver = spawn(executable, [`--port=${port}`], { stdio: 'ignore' });
+    // With the MiniBrowser it starts, in a process group of its own.
+    const driver = spawn(executable, [`--port=${port}`], { stdio: 'ignore', detached: true });
+    keeper.group(driver);
+    const stop = (signal = 'SIGTERM') => process.kill(-driver.pid, signal);
     const base = `http://127.0.0.1:${port}`;
     async function call(method, path, body) {
         const response = await fetch(base + path, {
@@ -384,7 +463,7 @@ async function webDriverBrowser() {
                 'webkitgtk:browserOptions': { binary: minibrowser, args: ['--automation'] } } } });
         } catch (error) {
             if (tries === 50 || !/fetch failed/.test(error.message)) {
-                driver.kill();
+                stop();
                 throw error;
             }
             await new Promise((done) => { setTimeout(done, 100); });
@@ -417,7 +496,8 @@ async function webDriverBrowser() {
         },
         tap: () => { throw new Error('no touch in WebKitWebDriver'); },
         size: (viewport) => call('POST', `${at}/window/rect`, { width: viewport.width, height: viewport.height }),
-        close: async () => { await call('DELETE', at).catch(() => {}); driver.kill(); },
+        close: async () => { await call('DELETE', at).catch(() => {}); stop(); },
+        kill: () => stop('SIGKILL'),
     };
 }
 
@@ -621,6 +701,27 @@ async function runCase(browser, server, name, viewport) {
 
 const start = () => (engine === 'webkit' ? webDriverBrowser() : puppeteerBrowser());
 
+// What the screen and the status show, for a failure's message: the
+// screen's last characters, as many as a few rows of its lines.
+async function shown(browser) {
+    const got = await within(2000, browser.run(state)).catch(() => null);
+    if (!got) {
+        return 'the page does not answer';
+    }
+    const tail = [...got.screen].slice(-400).join('');
+    return `the status is ${JSON.stringify(got.status)}; the screen (${got.screen.length} characters) ` +
+        `ends ${JSON.stringify(tail)}`;
+}
+
+// A promise's value, or a failure once ms have passed.
+function within(ms, promise) {
+    let timer;
+    const late = new Promise((_, fail) => {
+        timer = setTimeout(() => fail(new Error(`the case took more than its ${caseTime / 1000} s`)), ms);
+    });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 async function runCases() {
     const names = chosen.length > 0 ? chosen : Object.keys(cases);
     const unknown = names.filter((name) => !cases[name]);
@@ -628,7 +729,7 @@ async function runCases() {
         throw new Error(`no case ${unknown.join(', ')}; the cases are ${Object.keys(cases).join(', ')}`);
     }
     const server = await serve();
-    const browser = await start();
+    let browser = await start();
     let passed = 0, failed = 0;
     try {
         // WebKitWebDriver offers no touch and no phone's viewport; its
@@ -636,27 +737,45 @@ async function runCases() {
         const sizes = engine === 'webkit' ? [['desktop', desktop], ['narrow', narrow]]
             : [['desktop', desktop], ['phone', phone], ['narrow', narrow]];
         for (const [label, viewport] of sizes) {
+            if (firstFailure && failed > 0) {
+                break;
+            }
             await browser.size(viewport);
             const here = (n) => (label === 'desktop' ? n !== 'tap' : cases[n][label]) &&
                 (!cases[n].engines || cases[n].engines.includes(engine));
             for (const name of names.filter(here)) {
+                // The page's waits end at the case's end, and a second
+                // later the case fails whatever the page does.
+                caseEnd = performance.now() + caseTime;
+                const run = runCase(browser, server, name, viewport);
                 try {
-                    await runCase(browser, server, name, viewport);
+                    await within(caseTime + 1000, run);
                     console.log(`ok ${engine} ${label} ${name}`);
                     ++passed;
                 } catch (error) {
-                    console.log(`FAILED ${engine} ${label} ${name}: ${error.message}`);
+                    console.log(`FAILED ${engine} ${label} ${name}: ${error.message}; ${await shown(browser)}`);
                     ++failed;
+                    if (/took more than/.test(error.message)) {
+                        // A page that never answers may hold the browser: a new one.
+                        run.catch(() => {});
+                        await within(5000, browser.close()).catch(() => browser.kill());
+                        browser = await start();
+                        await browser.size(viewport);
+                    }
                 } finally {
                     if (cases[name].steps.some(([, action]) => action === 'forced-colors')) {
                         await browser.forcedColors(false);
                     }
+                }
+                if (firstFailure && failed > 0) {
+                    break;
                 }
             }
         }
     } finally {
         await browser.close();
         server.stop();
+        keeper.done();
     }
     console.log(`${passed} passed, ${failed} failed`);
     return failed === 0;
@@ -684,12 +803,14 @@ async function runBench() {
                     }).observe(document, { subtree: true, childList: true, characterData: true });
                 }, prompt(1));
             }
+            caseEnd = performance.now() + caseTime;
             await browser.open(`${server.url()}?run=${run}`);
             await browser.waitFor(() => window.firstPromptAt !== undefined);
             firsts.push(await browser.run(() =>
                 window.firstPromptAt - performance.getEntriesByType('navigation')[0].loadEventStart));
         }
         const pasted = async (...text) => {
+            caseEnd = performance.now() + caseTime;
             await browser.open(server.url());
             await browser.waitFor(endsWith, prompt(1));
             await browser.run(paste, ...text);
@@ -712,6 +833,7 @@ async function runBench() {
         console.log(`paste-10-mebibytes-lines ${(await pasted(`${'9'.repeat(79)}\n`, (10 << 20) / 80))[0].toFixed(0)}`);
         // Each key after a paste of 1 MiB with no line end, from its keydown
         // to the next frame drawn: the median of five keys.
+        caseEnd = performance.now() + caseTime;
         await browser.open(server.url());
         await browser.waitFor(endsWith, prompt(1));
         await browser.run(paste, '9', 1 << 20);
@@ -733,6 +855,7 @@ async function runBench() {
     } finally {
         await browser.close();
         server.stop();
+        keeper.done();
     }
     return true;
 }
