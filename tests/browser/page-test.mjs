@@ -81,17 +81,24 @@ const mebibyte = '9'.repeat(1 << 20);
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
 // (keyPresses), enter it as an input method does (ime: no key events) or
-// in a composition, paste it, click or tap a control, drag the mouse across
-// a line of it, or send the page a keydown of its own (key: for a key no
-// driver has); then the whole screen and status line. phone, narrow: the case
-// runs at that size too; runs: the runs on the screen, a rule between each
-// two (1 unless told); axe: axe-core checks it; engines: only those run it;
-// file: the page opened as a file; folder: a broken copy of the page served
-// instead; status: the status line's pattern, for a run that fails.
+// in a composition, paste it, click or tap a control (mouse, tap: at its
+// top left corner), drag the mouse across a line of it, press a key and
+// hold it (key-down: pressed again, it repeats) or let it go (key-up), or
+// send the page a keydown of its own (key: for a key no driver has); then
+// the whole screen and status line.
+// phone, narrow: the case runs at that size too; runs: the runs on the
+// screen, a rule between each two (1 unless told); axe: axe-core checks it;
+// engines: only those run it; file: the page opened as a file; folder: a
+// broken copy of the page served instead; status: the status line's pattern,
+// for a run that fails; taken: the page takes every key pressed with Ctrl
+// from the browser.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
-    'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '{Control+d}']], screen: session(['90\n'], [90]) },
+    'ctrl-d': {
+        taken: true, steps: [[1, 'type', '90\n'], [2, 'check-status', 'Running: type each score and press Enter.'], [2, 'type', '{Control+d}']],
+        screen: session(['90\n'], [90]),
+    },
     // Ctrl-D by the key's place where its name is no Latin letter (в on a
     // Russian layout), but not Ctrl-E where D's place has E (Dvorak).
     'ctrl-d-by-place': {
@@ -173,11 +180,36 @@ const cases = {
         steps: [[1, 'paste', '\n'.repeat(300)], [0, 'check-in-view'], [0, 'type', '{Control+d}']],
         screen: session(['\n'.repeat(300)], []),
     },
-    // A tap on the terminal, away from the line, goes to the line.
+    // A tap on the terminal, away from the line, or a click there gives the
+    // line the focus: text then goes in as an input method's does, with no
+    // key that would bring the focus there.
     tap: {
         phone: true,
-        steps: thenEnd([[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']], 4),
+        steps: thenEnd([[1, 'blur'], [1, 'tap', '#screen'], [1, 'ime', '1 2 3 4'], [1, 'type', '\n']], 4),
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
+    },
+    // A key typed with the focus nowhere (on the page's body) goes to the line.
+    'click-screen': {
+        steps: [[1, 'blur'], [1, 'mouse', '#screen'], [1, 'ime', '61'], [1, 'type', '\n'], [2, 'blur'], [2, 'type', '7\n'],
+            [3, 'type', '{Control+d}']],
+        screen: session(['61\n', '7\n'], [61, 7]),
+    },
+    // With the focus on the screen (Shift-Tab), a key that types, Backspace,
+    // Delete, Enter, a dead key or an input method's key goes to the line,
+    // and an arrow leaves the focus there; Ctrl+Enter sends the line.
+    'keys-on-the-screen': {
+        steps: [[1, 'type', '12{Shift+Tab}\b{Shift+Tab}3{Home}{Shift+Tab}{Delete}{Shift+Tab}\n'],
+            [2, 'type', '{Shift+Tab}'], [2, 'key', { key: 'Dead', code: 'Quote' }], [2, 'check-focus'],
+            [2, 'type', '{Shift+Tab}'], [2, 'key', { key: 'Process', code: 'KeyA' }], [2, 'check-focus'],
+            [2, 'type', '{Shift+Tab}{ArrowDown}'], [2, 'check-screen-focus'], [2, 'type', '4{Control+Enter}'],
+            [3, 'type', '{Control+d}']],
+        screen: session(['3\n', '4\n'], [3, 4]),
+    },
+    // End input by the keyboard: Tab to it and Space, after text and then
+    // at the start of the line.
+    'end-input-by-keys': {
+        steps: [[1, 'type', '42{Tab} '], [0, 'type', '{Tab} ']],
+        screen: session(['42'], [42]),
     },
     // A selection on the screen, by the mouse or by the keyboard (Shift-Tab
     // to the screen, Ctrl-A), leaves the next key to the line.
@@ -200,6 +232,25 @@ const cases = {
         steps: thenEnd([[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']], 4),
         screen: session([], []) + session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
+    // Run again, pressed by a key that was held down over the end (its
+    // auto-repeat, past the page's moment), or a moment after the end (a
+    // second Enter, a Space held across the moment's end), starts nothing;
+    // a mouse's click on it starts it at once.
+    'run-again-held': {
+        steps: [[1, 'type', '1 2 3 4'], [1, 'key-down', 'Enter'], [0, 'wait-end'], [0, 'pause', 600], [0, 'key-down', 'Enter'],
+            [0, 'key-up', 'Enter']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
+    },
+    'run-again-soon': {
+        steps: [[1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'pause', 200], [0, 'type', '\n'], [0, 'key-down', ' '],
+            [0, 'pause', 400], [0, 'key-up', ' ']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
+    },
+    'run-again-click': {
+        runs: 2,
+        steps: [[1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '{Control+d}']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session([], []),
+    },
     // The page opened from its folder, as a file.
     'from-a-file': { file: true, steps: thenEnd([[1, 'type', '1 2 3 4\n']], 4), screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) },
     // The answer is typed on its prompt's row, at every width and with
@@ -217,9 +268,12 @@ const cases = {
     },
     // A module that cannot be loaded, or traps, and a browser without
     // WebAssembly: each says so in words and offers Run again.
-    'missing-module': { folder: 'missing', steps: [], status: /^scores could not be loaded: scores-module\.js, which holds the program, did not load\./, screen: '' },
-    'no-webassembly': { folder: 'no-webassembly', steps: [], status: /^scores could not be loaded: this browser runs no WebAssembly/, screen: '' },
-    trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: ./, screen: '' },
+    'missing-module': { folder: 'missing', steps: [], status: /^scores could not be loaded: scores-module\.js, which holds the program, did not load\. Keep it /, screen: '' },
+    'no-webassembly': { folder: 'no-webassembly', steps: [], status: /^scores could not be loaded: this browser runs no WebAssembly.*\. Turn WebAssembly on /, screen: '' },
+    // Each engine's word for the trap: unreachable.
+    trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: .*unreachable/i, screen: '' },
+    // A module that exits with a status other than the program's 0.
+    'exit-status': { folder: 'exit', steps: [], status: /^scores has ended, with exit status 7\.$/, screen: '' },
 };
 
 // The keeper: a shell outside this process's tree, process group and
@@ -268,14 +322,15 @@ rm -rf $folders) <&3 3<&- &`;
 })();
 
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top, and beside it three broken copies: one without the module,
-// one whose module traps at once, one in a browser without WebAssembly.
+// below its top, and beside it four other copies: one without the module,
+// one whose module traps at once, one whose module exits with status 7, one
+// in a browser without WebAssembly.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     keeper.folder(top);
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
-    for (const folder of ['missing', 'trap', 'no-webassembly']) {
+    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly']) {
         mkdirSync(join(top, folder));
         for (const file of ['index.html', 'scores.css', 'scores.js']) {
             copyFileSync(join(pageFolder, file), join(top, folder, file));
@@ -287,6 +342,11 @@ async function serve() {
     writeFileSync(join(top, 'trap', 'scores-module.js'), moduleScript.replace(/'[0-9a-f]+'/,
         "'0061736d01000000010401600000030201000503010001071302066d656d6f727902" +
         "00065f737461727400000a05010300000b'"));
+    // (module (import "wasi_snapshot_preview1" "proc_exit" (func (param i32))) (memory (export "memory") 1)
+    //   (func (export "_start") i32.const 7 call 0))
+    writeFileSync(join(top, 'exit', 'scores-module.js'), moduleScript.replace(/'[0-9a-f]+'/,
+        "'0061736d0100000001080260017f0060000002240116776173695f736e617073686f745f70726576696577310970726f635f" +
+        "657869740000030201010503010001071302066d656d6f72790200065f737461727400010a08010600410710000b'"));
     writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'], detached: true,
@@ -388,6 +448,9 @@ async function puppeteerBrowser() {
                 }
             }
         },
+        // A key pressed and held, which repeats when pressed again, and let go.
+        down: (key) => page.keyboard.down(key),
+        up: (key) => page.keyboard.up(key),
         // Chromium's own input method entry (CDP's Input.insertText); in
         // Firefox, the editing command an input method's text takes.
         async ime(text) {
@@ -408,6 +471,10 @@ async function puppeteerBrowser() {
         async tap(selector) {
             const box = await (await page.$(selector)).boundingBox();
             await page.touchscreen.tap(box.x + 5, box.y + 5);
+        },
+        async mouse(selector) {
+            const box = await (await page.$(selector)).boundingBox();
+            await page.mouse.click(box.x + 5, box.y + 5);
         },
         async size(viewport) {
             // Firefox ESR 140 sets the size but has no screen orientation to set with it.
@@ -473,7 +540,7 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        Home: '\uE011', ArrowLeft: '\uE012', Delete: '\uE017' };
+        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -485,6 +552,8 @@ async function webDriverBrowser() {
             return [...values.map((value) => ({ type: 'keyDown', value })),
                 ...values.reverse().map((value) => ({ type: 'keyUp', value }))];
         }) }]),
+        down: (key) => actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: keys[key] ?? key }] }]),
+        up: (key) => actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyUp', value: keys[key] ?? key }] }]),
         ime: (text) => run((t) => document.execCommand('insertText', false, t), text),
         click: async (selector) => call('POST', `${at}/element/${await element(selector)}/click`, {}),
         async drag(selector) {
@@ -493,6 +562,12 @@ async function webDriverBrowser() {
             await actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
                 { type: 'pointerMove', x, y, origin: 'viewport' }, { type: 'pointerDown', button: 0 },
                 { type: 'pointerMove', x: x + 148, y, origin: 'viewport', duration: 100 }, { type: 'pointerUp', button: 0 }] }]);
+        },
+        async mouse(selector) {
+            const box = await run((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
+            await actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+                { type: 'pointerMove', x: Math.round(box.x + 5), y: Math.round(box.y + 5), origin: 'viewport' },
+                { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }]);
         },
         tap: () => { throw new Error('no touch in WebKitWebDriver'); },
         size: (viewport) => call('POST', `${at}/window/rect`, { width: viewport.width, height: viewport.height }),
@@ -540,6 +615,16 @@ const compose = (text) => {
     line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
     line.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: text, isComposing: true, bubbles: true }));
     line.dispatchEvent(new CompositionEvent('compositionend', { data: text, bubbles: true }));
+};
+// Records each key pressed with Ctrl as the page leaves it: whether it
+// took the key from the browser (whose Ctrl-D opens a bookmark dialog).
+const recordCommandKeys = () => {
+    window.commandKeys = [];
+    document.addEventListener('keydown', (event) => {
+        if (event.ctrlKey && event.key !== 'Control') {
+            window.commandKeys.push({ key: event.key, taken: event.defaultPrevented });
+        }
+    });
 };
 const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
 // The line has the focus, and the terminal shows it: its border differs with
@@ -618,8 +703,10 @@ async function play(browser, steps, axeMidway) {
             await browser.ime(text);
         } else if (action === 'paste' || action === 'compose') {
             await browser.run(action === 'paste' ? paste : compose, text);
-        } else if (action === 'click' || action === 'tap' || action === 'drag') {
+        } else if (['click', 'tap', 'mouse', 'drag'].includes(action)) {
             await browser[action](text);
+        } else if (action === 'key-down' || action === 'key-up') {
+            await browser[action === 'key-down' ? 'down' : 'up'](text);
         } else if (action === 'key') {
             await browser.run((init) => document.activeElement.dispatchEvent(
                 new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })), text);
@@ -640,6 +727,15 @@ async function play(browser, steps, axeMidway) {
             await check(browser, onPromptRow);
         } else if (action === 'check-focus') {
             await check(browser, focusShows);
+        } else if (action === 'check-screen-focus') {
+            if (!(await browser.run(() => document.activeElement === document.getElementById('screen')))) {
+                throw new Error('the screen has not the focus');
+            }
+        } else if (action === 'check-status') {
+            const status = await browser.run(() => document.getElementById('status').textContent);
+            if (status !== text) {
+                throw new Error(`the status is ${JSON.stringify(status)} while the program runs`);
+            }
         } else if (action === 'text-size') {
             await browser.run((size) => { document.documentElement.style.fontSize = size; }, text);
         } else if (action === 'forced-colors') {
@@ -668,10 +764,17 @@ async function runCase(browser, server, name, viewport) {
         await browser.waitFor(endsWith, prompt(1));
         await axe(browser, 'at the start');
     }
+    if (want.taken) {
+        await browser.run(recordCommandKeys);
+    }
     await play(browser, want.steps, want.axe);
     await browser.waitFor(statusIs, want.status ? 'scores ' : ended);
     const got = await browser.run(state);
     const problems = [];
+    const kept = want.taken ? (await browser.run(() => window.commandKeys)).filter((key) => !key.taken) : [];
+    if (kept.length > 0) {
+        problems.push(`the browser's own action was not prevented for ${kept.map((key) => key.key).join(', ')}`);
+    }
     if (got.screen !== want.screen) {
         // Split once: a screen of a mebibyte split at each character would take minutes.
         const wanted = [...want.screen];
