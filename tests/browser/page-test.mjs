@@ -194,16 +194,16 @@ const cases = {
             [3, 'type', '{Control+d}']],
         screen: session(['61\n', '7\n'], [61, 7]),
     },
-    // With the focus on the screen (Shift-Tab), a key that types, Backspace,
-    // Delete, Enter, a dead key or an input method's key goes to the line,
-    // and an arrow leaves the focus there; Ctrl+Enter sends the line.
+    // With the focus on the screen (Shift-Tab), a key that types (a digit,
+    // a letter), Backspace, Delete, Enter, a dead key or an input method's
+    // key goes to the line, and an arrow leaves the focus there; Ctrl+Enter
+    // sends the line.
     'keys-on-the-screen': {
         steps: [[1, 'type', '12{Shift+Tab}\b{Shift+Tab}3{Home}{Shift+Tab}{Delete}{Shift+Tab}\n'],
             [2, 'type', '{Shift+Tab}'], [2, 'key', { key: 'Dead', code: 'Quote' }], [2, 'check-focus'],
             [2, 'type', '{Shift+Tab}'], [2, 'key', { key: 'Process', code: 'KeyA' }], [2, 'check-focus'],
-            [2, 'type', '{Shift+Tab}{ArrowDown}'], [2, 'check-screen-focus'], [2, 'type', '4{Control+Enter}'],
-            [3, 'type', '{Control+d}']],
-        screen: session(['3\n', '4\n'], [3, 4]),
+            [2, 'type', '{Shift+Tab}{ArrowDown}'], [2, 'check-screen-focus'], [2, 'type', 'a{Control+Enter}']],
+        screen: session(['3\n', 'a\n'], [3]),
     },
     // End input by the keyboard: Tab to it and Space, after text and then
     // at the start of the line.
