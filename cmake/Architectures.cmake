@@ -83,7 +83,9 @@ function(scores_lacks range what package variable)
     set(${variable} PARENT_SCOPE)
     if(lacks)
         set(releases "Debian ${first} and later")
-        if(last)
+        if(last STREQUAL first)
+            set(releases "Debian ${first} alone")
+        elseif(last)
             set(releases "Debian ${first} to ${last}")
         endif()
         set(${variable} "Debian ${SCORES_DEBIAN_RELEASE} has no ${what} (${package} is in ${releases})" PARENT_SCOPE)
@@ -123,6 +125,23 @@ function(scores_architecture arch)
     endforeach()
     message(FATAL_ERROR "'${arch}' is not one of the architectures in cmake/Architectures.cmake.")
 endfunction()
+
+# scores_cross_architecture(): scores_architecture for the cross build's
+# SCORES_DEBIAN_ARCHITECTURE, stopping with one message where it names none,
+# or one this release has no cross compiler for. cmake/linux-cross.cmake
+# calls it, and CMakeLists.txt before project(): a refusal in the toolchain
+# file, which project() reads, is followed by CMake's own errors on the
+# compilers it then lacks.
+macro(scores_cross_architecture)
+    if(NOT SCORES_DEBIAN_ARCHITECTURE)
+        message(FATAL_ERROR "Name the architecture: SCORES_ARCH=arm64 cmake --workflow --preset linux-cross, "
+                            "or -DSCORES_DEBIAN_ARCHITECTURE=arm64 without the preset.")
+    endif()
+    scores_architecture("${SCORES_DEBIAN_ARCHITECTURE}")
+    if(SCORES_NO_COMPILER)
+        message(FATAL_ERROR "${SCORES_NO_COMPILER}: this release cannot build for ${SCORES_DEBIAN_ARCHITECTURE}.")
+    endif()
+endmacro()
 
 # cmake -D LIST=compilers|libraries -P cmake/Architectures.cmake prints, on
 # one line, the cross compilers' packages or the names of the architectures

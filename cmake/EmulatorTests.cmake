@@ -58,10 +58,11 @@ else()
         set(test_prefix ${CMAKE_SYSTEM_PROCESSOR}.)
     endif()
     set(platform_arguments)
-endif()
-
-if(DEFINED SCORES_TEST_TIMEOUT)
-    list(APPEND platform_arguments -DSCORES_TEST_TIMEOUT:STRING=${SCORES_TEST_TIMEOUT})
+    # wasi-libc, as musl does, keeps 8 bytes of a buffer it is given for the
+    # characters pushed back, and reads a file in blocks of the rest.
+    if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+        list(APPEND platform_arguments -DSCORES_INPUT_BLOCK:STRING=65528)
+    endif()
 endif()
 
 include(ExternalProject)

@@ -2,7 +2,8 @@
 # The manual page's example is the sample, tests/sample-answers and
 # tests/sample-output, as a terminal shows it: each answer echoed after its
 # prompt. SCORES_SAMPLE_SESSION is that session and SCORES_SAMPLE_ANSWERS the
-# answers as a sentence lists them ("90, 75, \-3 and 100"), both for roff.
+# answers as a sentence lists them ("90, 75, \-3 and 100"), both for roff;
+# SCORES_SAMPLE_COUNT is the count, one answer for each prompt.
 
 set(sample_answers ${PROJECT_SOURCE_DIR}/tests/sample-answers)
 set(sample_output ${PROJECT_SOURCE_DIR}/tests/sample-output)
@@ -15,6 +16,7 @@ string(REGEX MATCH "^[^\n]*\n([^\n]*)" line "${session}")
 set(line "${CMAKE_MATCH_1}")
 string(REGEX MATCH "([^\n]*)\n$" rule "${session}")
 list(LENGTH answers count)
+set(SCORES_SAMPLE_COUNT ${count})
 string(LENGTH "${line}" line_length)
 string(LENGTH "${CMAKE_MATCH_1}" rule_length)
 math(EXPR prompt_length "(${line_length} - ${rule_length}) / ${count}")

@@ -40,7 +40,8 @@ foreach(file IN ITEMS index.html scores.css scores.js)
 endforeach()
 add_custom_target(web ALL DEPENDS ${web_dir}/scores-module.js)
 
-# The page's tests: its WASI layer under node, and the page in Debian's
+# The page's tests: its WASI layer under node, the module's imports against
+# the layer's calls, and the page in Debian's
 # Chromium, Firefox ESR and WebKitGTK (WebKitWebDriver and its MiniBrowser,
 # under xvfb-run), found on PATH or named by CHROMIUM_EXECUTABLE,
 # FIREFOX_EXECUTABLE and WEBKIT_EXECUTABLE. An engine that is not installed
@@ -57,6 +58,8 @@ if(BUILD_TESTING)
     find_program(XVFB_RUN_EXECUTABLE NAMES xvfb-run)
     set(browser_tests ${PROJECT_SOURCE_DIR}/tests/browser)
     add_test(NAME web.wasi-layer COMMAND ${NODE_EXECUTABLE} ${browser_tests}/wasi-test.mjs ${web_dir}/scores.js)
+    add_test(NAME web.module-imports COMMAND ${PROJECT_SOURCE_DIR}/tests/check-imports --wasi ${NODE_EXECUTABLE}
+             ${page_module} ${web_dir}/scores.js)
     add_test(NAME web.modules COMMAND ${browser_tests}/install ${SCORES_BROWSER_MODULES})
     set_tests_properties(web.modules PROPERTIES FIXTURES_SETUP browser_modules)
     foreach(browser IN ITEMS chromium firefox webkit)

@@ -9,14 +9,7 @@
 # the variables named here.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SCORES_DEBIAN_ARCHITECTURE)
 include(${CMAKE_CURRENT_LIST_DIR}/Architectures.cmake)
-if(NOT SCORES_DEBIAN_ARCHITECTURE)
-    message(FATAL_ERROR "Name the architecture: SCORES_ARCH=arm64 cmake --workflow --preset linux-cross, "
-                        "or -DSCORES_DEBIAN_ARCHITECTURE=arm64 without the preset.")
-endif()
-scores_architecture("${SCORES_DEBIAN_ARCHITECTURE}")
-if(SCORES_NO_COMPILER)
-    message(FATAL_ERROR "${SCORES_NO_COMPILER}: this release cannot build for ${SCORES_DEBIAN_ARCHITECTURE}.")
-endif()
+scores_cross_architecture()
 
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${SCORES_TRIPLET})

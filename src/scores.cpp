@@ -103,6 +103,11 @@ int main() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // Nor must a write past a file-size limit (`ulimit -f`): with SIGXFSZ
+    // ignored it fails like any other. Windows and WASI have no SIGXFSZ.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The buffers are static, because the C library may use them until the
     // program exits. Long input takes fewer reads through a larger buffer; a
     // read from a terminal or a pipe still returns what has arrived, so no

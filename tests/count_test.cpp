@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,8 +23,39 @@ struct CountProgram {
 
 const std::vector<CountProgram> countPrograms = {SCORES_COUNT_PROGRAMS};
 
-// For the answers "1 2 3 4 5 6 7\n": the calls that read a file holding them
-// and write the output, and what the next reader of that file gets.
+// The count of the build with more than the sample's, the largest one given
+// to the tests (CMakeLists.txt makes it from the sample's count); with none,
+// the sample's, which no build of another count has.
+int moreThanTheSample() {
+    int more = sampleCount();
+    for (const CountProgram &build : countPrograms) {
+        more = std::max(more, build.count);
+    }
+    return more;
+}
+const int kMore = moreThanTheSample();
+
+// The answers "1 2 ... N\n", one more than the largest count takes, from
+// the one after the first taken.
+std::string answersAfter(int taken) {
+    std::string text;
+    for (int number = taken + 1; number <= kMore + 1; ++number) {
+        text += (number > 1 ? " " : "") + std::to_string(number);
+    }
+    return text + "\n";
+}
+const std::string answers = answersAfter(0);
+std::vector<int> answered() {
+    std::vector<int> scores;
+    for (int number = 1; number <= kMore + 1; ++number) {
+        scores.push_back(number);
+    }
+    return scores;
+}
+const std::vector<int> scores = answered();
+
+// For those answers: the calls that read a file holding them and write the
+// output, and what the next reader of that file gets.
 struct CountCase {
     const char *name;
     int count;
@@ -33,9 +65,6 @@ struct CountCase {
 };
 
 std::ostream &operator<<(std::ostream &os, const CountCase &c) { return os << c.name; }
-
-const std::string answers = "1 2 3 4 5 6 7\n";
-const std::vector<int> scores = {1, 2, 3, 4, 5, 6, 7};
 
 class Count : public testing::TestWithParam<CountCase> {
   protected:
@@ -91,8 +120,8 @@ TEST_P(Count, ReadsAndWritesFromAFile) {
 
 const CountCase counts[] = {
     {"None", 0, 0, 1, answers},
-    {"One", 1, 1, 2, " 2 3 4 5 6 7\n"},
-    {"MoreThanTheSample", 6, 1, 7, " 7\n"},
+    {"One", 1, 1, 2, answersAfter(1)},
+    {"MoreThanTheSample", kMore, 1, kMore + 1, answersAfter(kMore)},
     // On a 32-bit system the listing's end, moved back by this many
     // elements, would wrap round to one element past the start.
     {"Negative", -1073741823, 0, 1, answers},

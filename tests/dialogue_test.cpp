@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -143,14 +144,44 @@ TEST(Dialogue, ClosedStandardInputReadsAsEmpty) {
     EXPECT_TRUE(exitedCleanly(outcome));
 }
 
-TEST(Dialogue, FullOutputDeviceStillExitsCleanly) {
-    if (::access("/dev/full", W_OK) != 0) {
+// Output that cannot be written fails the program's writes, which it
+// ignores as it ignores every output failure: no signal ends it, nothing
+// goes to standard error, and the exit status is 0.
+struct UnwritableCase {
+    const char *name;
+    Stdout out;
+};
+
+std::ostream &operator<<(std::ostream &os, const UnwritableCase &c) { return os << c.name; }
+
+class UnwritableOutput : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableOutput, StillExitsCleanly) {
+    if (GetParam().out == Stdout::devFull && ::access("/dev/full", W_OK) != 0) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
+    // The emulator that starts the program: valgrind writes files of its
+    // own, and wine takes the limit's signal itself, as Windows has none.
+    if (GetParam().out == Stdout::fileOverSizeLimit && programCommand().size() > 1) {
+        GTEST_SKIP() << "the file-size limit would hold the emulator too";
+    }
     ProgramOptions options;
-    options.out = Stdout::devFull;
+    options.out = GetParam().out;
     EXPECT_TRUE(exitedCleanly(Program(options).finish(sampleAnswers())));
 }
+
+const UnwritableCase unwritable[] = {
+    {"FullDevice", Stdout::devFull},
+    // As in `scores | head -c 0`: SIGPIPE would end the program.
+    {"ReaderGoneBeforeTheFirstWrite", Stdout::readerGone},
+    // As in `ulimit -f 0; scores > out`: SIGXFSZ would end the program.
+    {"FileOverTheSizeLimit", Stdout::fileOverSizeLimit},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, UnwritableOutput, testing::ValuesIn(unwritable),
+                         [](const testing::TestParamInfo<UnwritableCase> &param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
 } // namespace scores_test

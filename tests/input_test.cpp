@@ -33,7 +33,9 @@ TEST(ReadError, EndsTheInputAsItsEndDoes) {
     EXPECT_TRUE(exitedCleanly(rest));
 }
 
-constexpr std::size_t kInputBlock = 65536;
+// The bytes the program reads a file in at a time: its input buffer's
+// 64 KiB, less what its C library keeps back.
+constexpr std::size_t kInputBlock = SCORES_INPUT_BLOCK;
 
 // The program's count of answers, 1 to count separated by separator, and
 // the scores they give.
@@ -53,15 +55,20 @@ std::vector<int> scoresUpTo(int count) {
 }
 const int kCount = sampleCount();
 
-// Long input takes at most one read per 64 KiB block, not one per character
-// or per small block.
+// Long input takes one read per block, not one per character or per
+// smaller block: a file of exactly four blocks, whose last number ends in
+// the last, takes four reads, where blocks one byte short would take five.
 TEST(Input, LongInputFromAFileIsReadInBlocks) {
     const Trace trace("blocks");
     if (trace.command().empty()) {
         GTEST_SKIP() << trace.whyNot();
     }
-    const TextFile answers("blocks", numbers(kCount - 1) + " " + std::string(4 * kInputBlock, ' ') +
-                                         std::to_string(kCount) + "\n");
+    constexpr int kBlocks = 4;
+    const std::string first = numbers(kCount - 1) + " ";
+    const std::string last = std::to_string(kCount) + "\n";
+    const TextFile answers(
+        "blocks",
+        first + std::string(kBlocks * kInputBlock - first.size() - last.size(), ' ') + last);
     ProgramOptions options(trace.command());
     options.in = Stdin::file;
     options.inputFile = answers.path();
@@ -69,8 +76,7 @@ TEST(Input, LongInputFromAFileIsReadInBlocks) {
     const Outcome outcome = program.finish();
     EXPECT_EQ(outcome.out, pipedOutput(scoresUpTo(kCount)));
     EXPECT_TRUE(exitedCleanly(outcome));
-    // The last number ends in the fifth block.
-    EXPECT_LE(trace.calls().readsOfStandardInput, 5);
+    EXPECT_LE(trace.calls().readsOfStandardInput, kBlocks);
 }
 
 struct RestCase {

@@ -66,15 +66,10 @@ TEST(Pipe, WritesOncePerPromptAndOnceForTheListing) {
     EXPECT_EQ(trace.calls().writesToStandardOutput, sampleCount() + 1);
 }
 
-// A reader that goes away, as `scores | head -c 0` does, must not end the
+// A reader that goes away after the first prompt, as `scores | head -c 0`
+// does before the first write (tests/dialogue_test.cpp), must not end the
 // program with SIGPIPE: its writes fail, and it exits with status 0, saying
 // nothing on standard error.
-TEST(Pipe, ReaderGoneBeforeTheFirstWriteStillExitsCleanly) {
-    ProgramOptions options;
-    options.out = Stdout::readerGone;
-    EXPECT_TRUE(exitedCleanly(Program(options).finish(sampleAnswers())));
-}
-
 TEST(Pipe, ReaderGoneAfterTheFirstPromptStillExitsCleanly) {
     Program program;
     ASSERT_EQ(program.readOutput(upToPrompt(1).size()), upToPrompt(1));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,11 +19,15 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 extern char **environ;
 
@@ -58,20 +63,24 @@ void makePipe(int (&ends)[2]) {
 
 // The keeper, a process that outlives this one: when this process ends,
 // however it ends, the one writing end of the keeper's pipe closes, and the
-// keeper kills every process group it was told of and not told has ended.
+// keeper kills every process group it was told of and not told has ended,
+// and then removes this process's folder with everything in it.
 // It is forked off before this process's first child, so that it holds none
 // of the children's pipes open; a process forked off this one starts its own.
-// It leads a session of its own, with no terminal, so that nothing that ends
-// a whole run of the tests reaches it: Ctrl-C's SIGINT, a SIGTERM or SIGKILL
-// to the process group the run shares with this process, or the terminal's
-// hang-up. This process waits for its word on ready that it is out of
-// reach, so that no child is started while a signal to the run can still
-// end the keeper.
-void keep(int lifeline, int ready) {
+// It is no process's child, as the process that forks it off exits at once,
+// so that whatever ends this process and every process under it, as CTest
+// does at a test's timeout, does not find it. It leads a session of its own,
+// with no terminal, so that nothing that ends a whole run of the tests
+// reaches it either: Ctrl-C's SIGINT, a SIGTERM or SIGKILL to the process
+// group the run shares with this process, or the terminal's hang-up. This
+// process waits for its word on ready that it is out of reach, so that no
+// child is started while a signal to the run can still end the keeper; the
+// keeper holds ready open until it exits, so that this process can wait for
+// it to finish.
+void keep(int lifeline, int ready, const std::string &folder) {
     if (::setsid() < 0 || ::write(ready, "", 1) != 1) {
         ::_exit(1);
     }
-    ::close(ready);
     for (int fd = 0; fd <= 2; ++fd) {
         ::close(fd); // holds no test's output open
     }
@@ -94,18 +103,47 @@ void keep(int lifeline, int ready) {
     for (const int left : groups) {
         ::kill(-left, SIGKILL);
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     ::_exit(0);
 }
 
-// This process's keeper, which it reaps when it exits.
+// The process the tests started as, and its parent then.
+const pid_t startedAs = ::getpid();
+const pid_t startedBy = ::getppid();
+
+// A test whose parent ends, as when a signal to CTest's process alone ends
+// it, ends at once too, by a signal the system sends: otherwise it would run
+// on, orphaned, until its own waits ended. The keeper then ends the rest.
+// Linux's alone; elsewhere such a test runs to its own end.
+void endWithTheParent() {
+#ifdef __linux__
+    // A process forked off this one ends with the process it was forked
+    // off; a parent that has ended already has another number by now.
+    const pid_t parent = ::getpid() == startedAs ? startedBy : ::getppid();
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        fail("prctl");
+    }
+    if (::getppid() != parent) {
+        ::raise(SIGKILL); // the parent ended before the signal was asked for
+    }
+#endif
+}
+
+// This process's keeper: the writing end of its pipe, the reading end that
+// comes to its end once the keeper has finished, and the folder it removes.
 struct Keeper {
     int owner = -1;
-    int pid = -1;
     int lifeline = -1;
+    int finished = -1;
+    std::string folder;
     ~Keeper() {
         if (owner == ::getpid()) {
             ::close(lifeline);
-            ::waitpid(pid, nullptr, 0);
+            char byte = 0;
+            while (::read(finished, &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::close(finished);
         }
     }
     Keeper() = default;
@@ -113,51 +151,63 @@ struct Keeper {
     Keeper &operator=(const Keeper &) = delete;
 };
 
-// The writing end of the keeper's pipe, the keeper started first if this
-// process has none.
-int keeperLifeline() {
+// This process's keeper, started first if this process has none.
+const Keeper &processKeeper() {
     static Keeper keeper;
     if (keeper.owner != ::getpid()) {
-        if (keeper.lifeline >= 0) {
-            ::close(keeper.lifeline); // of the process this one was forked from
-            keeper.lifeline = -1;
+        // The ends held for the process this one was forked from.
+        closeFd(keeper.lifeline);
+        closeFd(keeper.finished);
+        endWithTheParent();
+        // A folder of a name no other process can have taken before it.
+        std::string folder = testing::TempDir() + "scores-tests-XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) {
+            fail("mkdtemp " + folder);
         }
+        keeper.folder = folder;
         int ends[2];
         int ready[2];
         makePipe(ends);
         makePipe(ready);
-        keeper.pid = ::fork();
-        if (keeper.pid < 0) {
+        const pid_t parent = ::fork();
+        if (parent < 0) {
+            ::rmdir(folder.c_str());
             fail("fork");
         }
-        if (keeper.pid == 0) {
+        if (parent == 0) {
             ::close(ends[1]);
             ::close(ready[0]);
-            keep(ends[0], ready[1]);
+            if (::fork() == 0) {
+                keep(ends[0], ready[1], keeper.folder);
+            }
+            ::_exit(0);
         }
         ::close(ends[0]);
         ::close(ready[1]);
+        ::waitpid(parent, nullptr, 0);
         char byte = 0;
         ssize_t n = 0;
         while ((n = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
         }
-        ::close(ready[0]);
         if (n != 1) {
             ::close(ends[1]);
-            ::waitpid(keeper.pid, nullptr, 0);
+            ::close(ready[0]);
+            ::rmdir(folder.c_str());
             throw std::runtime_error("the keeper did not start");
         }
         keeper.owner = ::getpid();
         keeper.lifeline = ends[1];
+        keeper.finished = ready[0];
     }
-    return keeper.lifeline;
+    return keeper;
 }
 
 // Tells the keeper of a group to end with this process (a positive group),
 // or that it has ended (its negation). A record is smaller than PIPE_BUF,
 // so it is written and read whole.
 void tellKeeper(int record) {
-    if (::write(keeperLifeline(), &record, sizeof record) != static_cast<ssize_t>(sizeof record)) {
+    if (::write(processKeeper().lifeline, &record, sizeof record) !=
+        static_cast<ssize_t>(sizeof record)) {
         fail("write to the keeper");
     }
 }
@@ -184,7 +234,9 @@ bool readSome(int fd, std::string &text) {
 
 } // namespace
 
-ProcessGroup::ProcessGroup() { keeperLifeline(); }
+ProcessGroup::ProcessGroup() { processKeeper(); }
+
+std::string scratchFolder() { return processKeeper().folder; }
 
 void ProcessGroup::watch(int leader) {
     leader_ = leader;
@@ -259,6 +311,7 @@ struct Ends {
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
     int inputFile = -1;
+    int outputFile = -1;
 };
 
 Ends makeEnds(const ProgramOptions &options) {
@@ -276,6 +329,13 @@ Ends makeEnds(const ProgramOptions &options) {
             fail("open " + options.inputFile);
         }
     }
+    if (options.out == Stdout::fileOverSizeLimit) {
+        const std::string output = scratchFolder() + "/output";
+        ends.outputFile = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (ends.outputFile < 0) {
+            fail("open " + output);
+        }
+    }
     return ends;
 }
 
@@ -291,6 +351,8 @@ void redirect(posix_spawn_file_actions_t &actions, const ProgramOptions &options
     }
     if (options.out == Stdout::devFull) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    } else if (options.out == Stdout::fileOverSizeLimit) {
+        posix_spawn_file_actions_adddup2(&actions, ends.outputFile, 1);
     } else {
         posix_spawn_file_actions_adddup2(&actions, ends.out[1], 1);
     }
@@ -298,10 +360,25 @@ void redirect(posix_spawn_file_actions_t &actions, const ProgramOptions &options
 }
 
 // The program starts with the signal dispositions a shell gives it, not
-// with this runner's ignored SIGPIPE, and leads a process group of its own,
-// which holds whatever it starts. Returns posix_spawn's error number.
+// with this runner's ignored SIGPIPE, nor with any ignored SIGXFSZ that this
+// runner was started with, and leads a process group of its own, which
+// holds whatever it starts. Returns posix_spawn's error number.
 int spawn(pid_t &pid, std::vector<std::string> words, const ProgramOptions &options,
           const Ends &ends) {
+    // With Stdout::fileOverSizeLimit, the file-size limit that `ulimit -f 0`
+    // sets is this runner's while it starts the program, which inherits it;
+    // this runner writes no file meanwhile.
+    const bool limited = options.out == Stdout::fileOverSizeLimit;
+    rlimit limit{};
+    if (limited) {
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            fail("getrlimit");
+        }
+        const rlimit none{0, limit.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &none) != 0) {
+            fail("setrlimit");
+        }
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     redirect(actions, options, ends);
@@ -310,11 +387,15 @@ int spawn(pid_t &pid, std::vector<std::string> words, const ProgramOptions &opti
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     std::vector<char *> argv = argvOf(words);
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    if (limited) {
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return spawned;
@@ -336,6 +417,7 @@ Program::Program(const ProgramOptions &options) {
     words.insert(words.end(), options.args.begin(), options.args.end());
     pid_t pid = -1;
     const int spawned = spawn(pid, words, options, ends);
+    closeFd(ends.outputFile);
     ::close(ends.in[0]);
     ::close(ends.out[1]);
     ::close(ends.err[1]);
@@ -466,8 +548,7 @@ std::string withCrLf(std::string_view text) {
 }
 
 Trace::Trace(const std::string &name, const std::vector<std::string> &command)
-    : log_(testing::TempDir() + "scores-" + name + "-calls-" + std::to_string(::getpid()) +
-           ".strace") {
+    : log_(scratchFolder() + "/" + name + "-calls.strace") {
     const std::string strace = SCORES_STRACE;
     // Under wine, strace would count wine's calls, not the program's.
     if (strace.empty() || kWritesCrLf) {
@@ -551,7 +632,7 @@ std::string fileText(const std::string &path) {
 }
 
 TextFile::TextFile(const std::string &name, const std::string &text)
-    : path_(testing::TempDir() + "scores-" + name + "-" + std::to_string(::getpid())) {
+    : path_(scratchFolder() + "/" + name) {
     std::ofstream file(path_, std::ios::binary);
     file << text;
     if (!file.flush()) {

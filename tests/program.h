@@ -39,7 +39,9 @@ inline constexpr std::chrono::milliseconds kReceiveTimeout = 300ms;
 // kReceiveTimeout fails.
 enum class Stdin { pipe, closed, file, failingRead };
 // readerGone: a pipe whose reading end is closed before the program starts.
-enum class Stdout { pipe, devFull, readerGone };
+// fileOverSizeLimit: a regular file, under the file-size limit of 0 bytes
+// that `ulimit -f 0` sets, so that every write to it goes past the limit.
+enum class Stdout { pipe, devFull, readerGone, fileOverSizeLimit };
 
 // The words that start the program (by default the one under test): the
 // program itself, after what starts it when the host cannot (wine, or
@@ -48,8 +50,9 @@ std::vector<std::string> programCommand(const std::string &program = SCORES_PROG
 
 // A started child in a process group of its own, with whatever it starts.
 // However the test ends, they all end: with this object, or with the test's
-// process, even when it is killed as ctest kills it at its timeout, or with
-// the whole run, as Ctrl-C ends it.
+// process, even when it is killed alone or with every process under it, as
+// CTest ends it at its timeout, or with the whole run, as Ctrl-C ends it, or
+// with ctest alone.
 class ProcessGroup {
   public:
     // Made before the child's pipes, which the keeper of the groups must not
@@ -191,9 +194,13 @@ struct Calls {
     int writesToStandardOutput = 0;
 };
 
+// The folder of this process's files, made on first use: once this process
+// has ended, however it ends, it is removed with everything in it.
+std::string scratchFolder();
+
 // A run of a command, by default the program under test, under strace
 // (Linux's alone), which logs every call that reads or writes to a file named
-// for the test and removed with the object.
+// for the test in the scratch folder and removed with the object.
 class Trace {
   public:
     explicit Trace(const std::string &name,
@@ -220,7 +227,8 @@ class Trace {
 // The bytes of a file.
 std::string fileText(const std::string &path);
 
-// A file of the given text, named for the test; removed with the object.
+// A file of the given text, named for the test in the scratch folder;
+// removed with the object.
 class TextFile {
   public:
     TextFile(const std::string &name, const std::string &text);

@@ -26,7 +26,9 @@ function hasLine(input) {
     return input.first < input.lines.length;
 }
 
-// The WASI calls the module may make, on host.memory(), the memory's buffer
+// The WASI calls, each import of the module (a test holds the module's
+// imports to this table) and the four of the arguments and the environment,
+// which it does not import, on host.memory(), the memory's buffer
 // as it is now. Standard input is a terminal's: a read returns at most one
 // line, filling the iovecs in order, and the rest of a line that does not fit
 // stays for the next read; at the end of the input it returns 0 bytes.
@@ -34,7 +36,8 @@ function hasLine(input) {
 // once because the module is suspending to wait for a line; it is then made
 // again, when the module resumes. Writes to descriptors 1 and 2 go to
 // host.write(bytes), once per iovec, bytes that are valid only during that
-// call. A read takes its lines from host.input (newInput). Every call the module may make and this layer lacks returns ENOSYS.
+// call. A read takes its lines from host.input (newInput). Any other call returns
+// ENOSYS.
 function wasiCalls(host) {
     const view = () => new DataView(host.memory());
     const bytes = () => new Uint8Array(host.memory());
@@ -159,26 +162,29 @@ function isKey(event, letter) {
 const isHistory = (type) => type === 'historyUndo' || type === 'historyRedo';
 
 // The line's own undo history: the browser's would bring back line ends
-// that were sent, and knows nothing of a paste the page made. An edit that
+// that were sent, and knows nothing of a paste the page made. It keeps the
+// whole line's states, read() and restored by write(state): the text as
+// head, value and tail (the parts of lineWindow, shared between states, so
+// that a step costs no copy of a long line) and the selection. An edit that
 // continues one of the same kind (typing a word) is undone with it; a line
 // sent is sent, so sending clears the history.
-function lineHistory(line) {
-    const now = () => ({ value: line.value, start: line.selectionStart, end: line.selectionEnd });
-    let done = [], undone = [], current = now(), last = '';
+function lineHistory(read, write) {
+    const same = (a, b) => (a.head === b.head && a.tail === b.tail ? a.value === b.value
+        : a.head.length + a.value.length + a.tail.length === b.head.length + b.value.length + b.tail.length &&
+          a.head + a.value + a.tail === b.head + b.value + b.tail);
+    let done = [], undone = [], current = read(), last = '';
     function step(from, to) {
         if (from.length > 0) {
-            to.push(now());
-            const { value, start, end } = from.pop();
-            line.value = value;
-            line.setSelectionRange(start, end);
-            current = now();
+            to.push(read());
+            write(from.pop());
+            current = read();
             last = '';
         }
     }
     return {
         edited(kind) {
-            const state = now();
-            if (state.value !== current.value) {
+            const state = read();
+            if (!same(state, current)) {
                 if (kind !== last || kind === 'paste') {
                     done.push(current);
                 }
@@ -193,24 +199,123 @@ function lineHistory(line) {
             done = [];
             undone = [];
             last = '';
-            current = now();
+            current = read();
         },
     };
 }
 
 // The control lays out all its text at every key, which for a line of a
-// mebibyte takes a tenth of a second or more. So the control gets the
-// text of the line with the caret in it, but of a text longer than
-// length only its last part, from the caret or a little before. Returns
-// the part it did not get.
-function boundLine(line, text, caret, length) {
-    let cut = text.length > length ? Math.min(caret, text.length - length / 2) : 0;
-    cut -= cut > 0 && /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
-    if (line.value !== text || cut > 0) {
-        line.value = text.slice(cut);
-        line.setSelectionRange(caret - cut, caret - cut);
+// mebibyte takes a tenth of a second or more. So it holds at most length
+// characters of the line, a window around the caret: returns the window's
+// [from, to) in text, which never parts the halves of a surrogate pair.
+function boundLine(text, caret, length) {
+    const low = (at) => /[\uDC00-\uDFFF]/.test(text[at] || '');
+    let from = Math.max(0, Math.min(caret - length / 2, text.length - length));
+    from += low(from) ? 1 : 0;
+    let to = Math.min(text.length, from + length);
+    to -= to < text.length && low(to) ? 1 : 0;
+    return [from, to];
+}
+
+// The whole line being typed, of which the control holds a window
+// (boundLine) that moves with the caret: head and tail are the text before
+// and after it. A selection that reaches beyond the window (Ctrl-A,
+// Shift-Ctrl-Home) keeps its far end, anchor, here, and the control selects
+// the part it holds; the browser's edit of that part (a key, Delete, a
+// drop, an input method) is then made on the whole selection.
+function lineWindow(line, length) {
+    let head = '', tail = '', anchor = null, before = null;
+    const text = () => head + line.value + tail;
+    // The selection in the whole line; backward: its focus is its start.
+    function selection() {
+        const backward = line.selectionDirection === 'backward';
+        const start = head.length + line.selectionStart, end = head.length + line.selectionEnd;
+        if (anchor === null || start === end) {
+            return { start, end, backward };
+        }
+        const focus = backward ? start : end;
+        return { start: Math.min(anchor, focus), end: Math.max(anchor, focus), backward: focus < anchor };
     }
-    return text.slice(0, cut);
+    // Sets the line and its selection, with the window around its focus,
+    // which the control then shows.
+    function set(value, start, end = start, backward = false) {
+        const [from, to] = boundLine(value, backward ? start : end, length);
+        const shown = value.slice(from, to);
+        head = value.slice(0, from);
+        tail = value.slice(to);
+        anchor = start < from || end > to ? (backward ? end : start) : null;
+        const moved = line.value !== shown;
+        if (moved) {
+            line.value = shown;
+        }
+        const at = (k) => Math.max(0, Math.min(k - from, shown.length));
+        line.setSelectionRange(at(start), at(end), backward ? 'backward' : 'forward');
+        if (moved && (head || tail)) {
+            // The control's scroll is no longer where its caret is.
+            const focus = at(backward ? start : end) / Math.max(1, shown.length);
+            line.scrollTop = focus * line.scrollHeight - line.clientHeight / 2;
+        }
+    }
+    // Moves the window before the caret reaches its edge with more text
+    // beyond, or once the control holds more than length.
+    function keep() {
+        const focus = line.selectionDirection === 'backward' ? line.selectionStart : line.selectionEnd;
+        if (line.value.length > length || (head && focus < length / 4) || (tail && focus > line.value.length - length / 4)) {
+            const { start, end, backward } = selection();
+            set(text(), start, end, backward);
+        }
+    }
+    return {
+        text,
+        selection,
+        set,
+        keep,
+        read: () => ({ head, value: line.value, tail, ...selection() }),
+        write: (state) => set(state.head + state.value + state.tail, state.start, state.end, state.backward),
+        // Before and after the browser's edit of the control's selection.
+        editing() {
+            before = anchor === null ? null : { ...selection(), to: head.length + line.value.length };
+        },
+        edited() {
+            if (before) {
+                head = head.slice(0, Math.min(before.start, head.length));
+                tail = tail.slice(Math.max(0, before.end - before.to));
+                before = anchor = null;
+            }
+        },
+        // A click selects in the control alone.
+        pointed() {
+            anchor = null;
+        },
+        // Ctrl-A, and Ctrl-Home and Ctrl-End with Shift or not, on the whole
+        // line; an arrow, Home or End, without Shift, ends a selection
+        // beyond the window at its start or end. Returns whether it took the key.
+        key(event) {
+            const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+            const all = text().length;
+            if (command && isKey(event, 'a') && (head || tail)) {
+                set(text(), 0, all);
+            } else if (command && (event.key === 'Home' || event.key === 'End') && (head || tail)) {
+                const target = event.key === 'Home' ? 0 : all;
+                const { start, end, backward } = selection();
+                const from = event.shiftKey ? (backward ? end : start) : target;
+                set(text(), Math.min(from, target), Math.max(from, target), target < from);
+            } else if (anchor !== null && !event.shiftKey &&
+                       ['ArrowLeft', 'ArrowUp', 'Home', 'PageUp', 'ArrowRight', 'ArrowDown', 'End', 'PageDown'].includes(event.key)) {
+                const { start, end } = selection();
+                set(text(), ['ArrowLeft', 'ArrowUp', 'Home', 'PageUp'].includes(event.key) ? start : end);
+            } else {
+                keep();
+                return false;
+            }
+            return true;
+        },
+        // The selection's text, when the control holds only part of it.
+        selected() {
+            const { start, end } = selection();
+            return anchor === null ? null : text().slice(start, end);
+        },
+    };
 }
 
 // The line being typed, a text control: the browser edits it, so input
@@ -219,41 +324,51 @@ function boundLine(line, text, caret, length) {
 // input method puts in it sends the line before it, and what follows the
 // last stays. Until the program first reads (ready()), all of it waits in
 // the line, so nothing typed early is echoed before the program's first
-// words. Each line sent is echoed with show(text). Of a line longer than
-// lineLength the control keeps only the last part; the rest, held, stands
-// on the screen as typed, as a terminal's echo does, and is sent with the
-// line. What is held can no longer be edited, nor undone.
+// words: what was typed in the control before the page's script ran too.
+// Each line sent is echoed with show(text). The line is whole, however long
+// (lineWindow): every edit reaches all of it, and Enter sends it as it reads.
 function lineEditor(line, show, queue) {
     const lineLength = 8192;
-    const history = lineHistory(line);
-    let ready = false, endHeld = false, held = '';
+    const whole = lineWindow(line, lineLength);
+    const history = lineHistory(whole.read, whole.write);
+    let ready = false, endHeld = false;
     // The text control grows with a line that wraps, up to its maximum height.
     function fit() {
         line.style.height = 'auto';
         line.style.height = `${line.scrollHeight}px`;
     }
-    function setLine(text, caret) {
-        const cut = boundLine(line, text, caret, ready ? lineLength : Infinity);
-        if (cut) {
-            held += cut;
-            show(cut);
-            history.clear();
+    // The line as it is now, or as text reads with the caret there: each
+    // line end in it sends the line before it once the program reads. Only
+    // the control's part can have a new line end.
+    function take(text, caret) {
+        if (text === undefined && !(ready && /[\r\n]/.test(line.value))) {
+            whole.keep();
+            fit();
+            return;
         }
-    }
-    function take(text = line.value, caret = line.selectionStart) {
+        if (text === undefined) {
+            text = whole.text();
+            caret = whole.selection().end;
+        }
         const lines = text.split(/\r\n|\r|\n/);
         if (ready && lines.length > 1) {
             const rest = lines.pop();
             show(`${lines.join('\n')}\n`);
-            lines[0] = held + lines[0];
-            held = '';
             queue.send(lines.map((sent) => `${sent}\n`), false);
-            setLine(rest, rest.length);
+            whole.set(rest, rest.length);
             history.clear();
         } else {
-            setLine(text, caret);
+            whole.set(text, caret);
         }
         fit();
+    }
+    // Replaces the selection, all of it, by text: a paste, or Ctrl-U's
+    // erasing of the whole line.
+    function replace(text, kind) {
+        const { start, end } = whole.selection();
+        const value = whole.text();
+        take(value.slice(0, start) + text + value.slice(end), start + text.length);
+        history.edited(kind);
     }
     // As a terminal does: at the start of a line this ends the input; after
     // some text it sends that text without a line end.
@@ -262,26 +377,35 @@ function lineEditor(line, show, queue) {
             endHeld = true;
             return;
         }
-        const text = held + line.value;
-        show(line.value);
-        line.value = held = '';
+        const text = whole.text();
+        show(text);
+        whole.set('', 0);
         history.clear();
         fit();
         queue.send(text ? [text] : [], text === '');
     }
     const editor = {
         take,
+        fit,
         endInput,
         enter() {
-            const text = `${line.value}\n`;
+            const text = `${whole.text()}\n`;
             take(text, text.length);
         },
         undo(redo) {
             (redo ? history.redo : history.undo)();
             fit();
         },
-        // After the browser's own edit of the kind given, the event's inputType.
+        // Ctrl-U, a terminal's kill character: the whole line goes.
+        kill() {
+            whole.set(whole.text(), 0, whole.text().length);
+            replace('', 'kill');
+        },
+        // Before the browser's own edit, and after it, of the kind given,
+        // the event's inputType.
+        editing: whole.editing,
         edited(kind, composing) {
+            whole.edited();
             if (isHistory(kind)) {
                 // An engine that undid on its own: what it brought back is not sent.
                 line.value = line.value.replace(/\r\n|\r|\n/g, '');
@@ -292,19 +416,18 @@ function lineEditor(line, show, queue) {
             }
             fit();
         },
+        // The keys that reach beyond the control's part of the line.
+        key: whole.key,
+        pointed: whole.pointed,
+        selected: whole.selected,
         // A paste's text goes into the line at once, whatever its size,
-        // without the browser's editing, which takes seconds for a mebibyte,
-        // and only its last part through the control.
-        paste(text) {
-            const { value, selectionStart, selectionEnd } = line;
-            take(value.slice(0, selectionStart) + text + value.slice(selectionEnd), selectionStart + text.length);
-            history.edited('paste');
-        },
+        // without the browser's editing, which takes seconds for a mebibyte.
+        paste: (text) => replace(text, 'paste'),
         // The program reads for the first time: what waited in the line goes.
         ready() {
             if (!ready) {
                 ready = true;
-                take();
+                take(whole.text(), whole.selection().end);
                 if (endHeld) {
                     endHeld = false;
                     endInput();
@@ -313,7 +436,7 @@ function lineEditor(line, show, queue) {
         },
         reset() {
             ready = endHeld = false;
-            line.value = held = '';
+            whole.set('', 0);
             history.clear();
             fit();
         },
@@ -330,15 +453,21 @@ function listenToLine(line, editor) {
             return;
         }
         const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+        const control = event.ctrlKey && !event.altKey && !event.metaKey;
         if (event.key === 'Enter') {
             event.preventDefault();
             editor.enter();
         } else if (command && (isKey(event, 'z') || isKey(event, 'y'))) {
             event.preventDefault();
             editor.undo(event.shiftKey || isKey(event, 'y'));
-        } else if (event.ctrlKey && !event.altKey && !event.metaKey && isKey(event, 'd')) {
+        } else if (control && isKey(event, 'd')) {
             event.preventDefault();
             editor.endInput();
+        } else if (control && isKey(event, 'u')) {
+            event.preventDefault();
+            editor.kill();
+        } else if (editor.key(event)) {
+            event.preventDefault();
         }
     });
     // The same from a phone's keyboard or the browser's Edit menu.
@@ -349,6 +478,8 @@ function listenToLine(line, editor) {
         } else if (isHistory(event.inputType)) {
             event.preventDefault();
             editor.undo(event.inputType === 'historyRedo');
+        } else {
+            editor.editing();
         }
     });
     line.addEventListener('input', (event) => {
@@ -356,6 +487,7 @@ function listenToLine(line, editor) {
     });
     // An input method's committed text may end a line, with no input event after.
     line.addEventListener('compositionend', () => editor.take());
+    line.addEventListener('pointerdown', () => editor.pointed());
     line.addEventListener('paste', (event) => {
         const text = event.clipboardData && event.clipboardData.getData('text/plain');
         if (text) {
@@ -363,13 +495,28 @@ function listenToLine(line, editor) {
             editor.paste(text);
         }
     });
+    // A selection beyond the control's part is copied, or cut, whole.
+    for (const kind of ['copy', 'cut']) {
+        line.addEventListener(kind, (event) => {
+            const text = editor.selected();
+            if (text !== null && event.clipboardData) {
+                event.preventDefault();
+                event.clipboardData.setData('text/plain', text);
+                if (kind === 'cut') {
+                    editor.paste('');
+                }
+            }
+        });
+    }
 }
 
-// Keys and clicks on the terminal outside the line. The screen can be
+// Keys, clicks and drops on the terminal outside the line. The screen can be
 // selected and copied with the mouse or, once it has the focus (Shift-Tab
 // from the line), with Ctrl-A and Ctrl-C; a key that types, pressed there,
-// goes on to the line.
-function keysToLine(terminal, screen, line) {
+// goes on to the line, and text dropped there goes to paste(text), into the
+// line at its caret. PageUp and PageDown scroll the screen, from the line
+// too, by the view above the bar less a row.
+function keysToLine(terminal, screen, line, bar, paste) {
     screen.tabIndex = 0;
     screen.addEventListener('keydown', (event) => {
         if ((event.ctrlKey || event.metaKey) && !event.altKey && isKey(event, 'a')) {
@@ -390,6 +537,34 @@ function keysToLine(terminal, screen, line) {
     terminal.addEventListener('click', () => {
         if (!line.disabled && document.getSelection().isCollapsed) {
             line.focus();
+        }
+    });
+    // A drop on the line itself the browser puts where it falls.
+    const takesDrop = (event) => event.target !== line && !line.disabled && event.dataTransfer &&
+        [...event.dataTransfer.types].includes('text/plain');
+    terminal.addEventListener('dragover', (event) => {
+        if (takesDrop(event)) {
+            event.preventDefault();
+        }
+    });
+    terminal.addEventListener('drop', (event) => {
+        if (takesDrop(event)) {
+            event.preventDefault();
+            line.focus();
+            paste(event.dataTransfer.getData('text/plain'));
+        }
+    });
+    // Firefox would move the caret in the line instead.
+    line.addEventListener('keydown', (event) => {
+        if ((event.key === 'PageUp' || event.key === 'PageDown') && !event.altKey && !event.ctrlKey && !event.metaKey) {
+            event.preventDefault();
+            const row = parseFloat(getComputedStyle(screen).lineHeight);
+            const view = Math.max(row, document.documentElement.clientHeight - bar.offsetHeight - row);
+            // Firefox would scroll back to the caret after the page set the
+            // line's value, until the line is focused anew.
+            line.blur();
+            line.focus({ preventScroll: true });
+            window.scrollBy({ top: event.key === 'PageUp' ? -view : view, behavior: 'instant' });
         }
     });
 }
@@ -429,16 +604,27 @@ function lineRow(screen, line, bar) {
 }
 
 // The screen, which only grows, with the line being typed after it in the
-// terminal, on its last row.
-function screenView(screen, line, bar) {
+// terminal, on its last row; fit() fits the line's height to its text.
+function screenView(screen, line, bar, fit) {
     const row = lineRow(screen, line, bar);
     // A block holds at most blockLength characters, so that a long write
     // lays out only what is in view.
     const blockLength = 16384;
-    let scrolling = false;
+    let scrolling = false, following = true, written = 0;
     let open = null, openLength = 0;
-    const place = () => row.place(open && open.lastChild);
-    function append(text, close) {
+    const place = () => {
+        row.place(open && open.lastChild);
+        fit();
+    };
+    // The rows text takes at the screen's width, each line wrapped.
+    const rows = (text) => text.split('\n').reduce((sum, part, k, parts) =>
+        sum + (k < parts.length - 1 || part ? Math.max(1, Math.ceil(part.length / row.columns)) : 0), 0);
+    // A block far back in a long write is not laid out until it comes into
+    // view (content-visibility): until then it takes the rows reckoned for
+    // it. Any other block is laid out as it closes, and stays so: one that
+    // stopped being laid out would leave the accessibility tree for a while
+    // and come back as new text.
+    function append(text, close, far) {
         if (!open) {
             open = document.createElement('span');
             openLength = 0;
@@ -447,32 +633,37 @@ function screenView(screen, line, bar) {
         open.append(text);
         openLength += text.length;
         if (close) {
-            // The size it takes while it is out of view and not laid out.
-            const rows = Math.max(open.textContent.split('\n').length - 1, Math.ceil(openLength / row.columns));
-            open.style.containIntrinsicBlockSize = `auto ${rows * 1.35}em`;
-            open.className = 'lines';
+            open.style.containIntrinsicBlockSize = `auto ${rows(open.textContent) * 1.35}em`;
+            open.className = far ? 'lines far' : 'lines';
             open = null;
         }
     }
-    // A change of width, zoom or text size wraps the screen anew; the line
-    // being typed stays in view.
+    const keepInView = () => line.scrollIntoView({ block: 'nearest' });
+    // The view follows the line, as a terminal's follows its cursor, until
+    // the person scrolls back from it.
+    window.addEventListener('scroll', () => {
+        following = line.getBoundingClientRect().bottom <= document.documentElement.clientHeight - bar.offsetHeight + 1;
+    }, { passive: true });
+    // A change of width, zoom or text size wraps the screen and the line
+    // anew; the line stays in view if it was.
     const resized = new ResizeObserver(() => {
         place();
-        if (document.activeElement === line) {
-            line.scrollIntoView({ block: 'nearest' });
+        if (following) {
+            keepInView();
         }
     });
     resized.observe(screen);
     resized.observe(bar);
     return {
         // Appends text as a node of its own, which a screen reader announces
-        // once, and keeps the line being typed in view, once a frame. The
-        // text since the last write that ended a line is a span of its own,
-        // which becomes a block once such a write closes it: a browser then lays out only the
-        // last line again at each write, however long the screen, and a
-        // block out of view not at all (content-visibility). A long write is
-        // cut at a line end, or in a longer line after a whole number of the
-        // screen's rows, so that its rows stay as they wrapped.
+        // once, places the line after it (see below) and keeps it in view,
+        // once a frame. The text since the last write that ended a line is a span
+        // of its own, which becomes a block once such a write closes it: a
+        // browser then lays out only the last line again at each write,
+        // however long the screen. A long write is cut at a line end, or in
+        // a longer line after a whole number of the screen's rows, so that
+        // its rows stay as they wrapped; of its blocks, those more than a
+        // block from its end are far.
         show(text) {
             if (text) {
                 let at = 0;
@@ -483,16 +674,26 @@ function screenView(screen, line, bar) {
                         cut = at + Math.max(1, Math.floor((openLength + room) / row.columns) * row.columns - openLength);
                         cut -= /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
                     }
-                    append(text.slice(at, cut), true);
+                    append(text.slice(at, cut), true, text.length - cut > blockLength);
                     at = cut;
                 }
-                append(text.slice(at), text.endsWith('\n'));
+                append(text.slice(at), text.endsWith('\n'), false);
+                // The line is placed at once, before the program goes on; after
+                // a long write, which a layout now would make slow in Firefox,
+                // before the next frame is drawn.
+                written += text.length;
+                if (written <= blockLength) {
+                    place();
+                }
                 if (!scrolling) {
                     scrolling = true;
                     requestAnimationFrame(() => {
                         scrolling = false;
-                        place();
-                        line.scrollIntoView({ block: 'nearest' });
+                        if (written > blockLength) {
+                            place();
+                        }
+                        written = 0;
+                        keepInView();
                     });
                 }
             }
@@ -593,8 +794,9 @@ function loadModule(scope) {
 function page() {
     const [terminal, screen, line, bar, status, end, again] =
         ['terminal', 'screen', 'line', 'bar', 'status', 'end', 'again'].map((id) => document.getElementById(id));
-    keysToLine(terminal, screen, line);
-    const view = screenView(screen, line, bar);
+    // The editor comes after the view that shows its echo.
+    keysToLine(terminal, screen, line, bar, (text) => editor.paste(text));
+    const view = screenView(screen, line, bar, () => editor.fit());
     const queue = inputQueue();
     const editor = lineEditor(line, view.show, queue);
     const moment = 500; // ms
@@ -609,14 +811,18 @@ function page() {
         line.disabled = end.disabled = !now;
         status.textContent = message;
     }
-    async function start() {
+    // The first run reads what was typed while the page loaded; a run again
+    // starts with an empty line.
+    async function start(rerun) {
         if (busy) {
             return;
         }
         busy = true;
         view.rule();
         queue.reset();
-        editor.reset();
+        if (rerun) {
+            editor.reset();
+        }
         let message = null;
         try {
             if (!compiled) {
@@ -647,7 +853,7 @@ function page() {
     // A click by a key has no count (detail 0); a mouse's is never too soon.
     again.addEventListener('click', (event) => {
         if (event.detail > 0 || !soon()) {
-            start();
+            start(true);
         }
     });
     end.addEventListener('click', () => {
@@ -661,5 +867,5 @@ if (typeof document !== 'undefined') {
     page();
 }
 if (typeof module !== 'undefined') {
-    module.exports = { wasiCalls, newInput };
+    module.exports = { wasiCalls, newInput, boundLine };
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The web page in real browsers, as people use it: the page's folder is
 // served by python3 -m http.server, with no special headers, from a folder
-// below the server's top (the page's URLs are relative). Each case types,
+// below the server's top (the page's URLs are relative), or, to type while
+// it loads, by a server here that holds its module back. Each case types,
 // enters text as an input method does, pastes or presses the page's
 // controls at the prompts the program has written, and compares the whole
 // screen and the status line exactly. After every case the page must have
@@ -26,9 +27,10 @@
 //   "NAME VALUE" for each figure that bench/web tabulates.
 import { spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const args = process.argv.slice(2);
@@ -85,13 +87,16 @@ const mebibyte = '9'.repeat(1 << 20);
 // top left corner), drag the mouse across a line of it, press a key and
 // hold it (key-down: pressed again, it repeats) or let it go (key-up), or
 // send the page a keydown of its own (key: for a key no driver has); then
-// the whole screen and status line.
-// phone, narrow: the case runs at that size too; runs: the runs on the
-// screen, a rule between each two (1 unless told); axe: axe-core checks it;
-// engines: only those run it; file: the page opened as a file; folder: a
-// broken copy of the page served instead; status: the status line's pattern,
-// for a run that fails; taken: the page takes every key pressed with Ctrl
-// from the browser.
+// the whole screen and status line. phone, narrow: the case runs at that
+// size too; runs: the runs on the screen, a rule between each two (1 unless
+// told); axe: axe-core checks it; engines: only those run it; file: the
+// page opened as a file; noScript: opened with JavaScript off, its notice
+// alone checked; folder: a broken copy of the page served instead; ahead:
+// keys typed while the page loads, before the steps; status: the status
+// line's pattern, for a run that fails; taken: the page takes every key
+// pressed with Ctrl from the browser. Other steps drop text on the screen,
+// change the window's size or the text's, or check the page (check-*) as
+// each says.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
@@ -160,11 +165,52 @@ const cases = {
         steps: thenEnd([[1, 'paste', `${mebibyte}\n75\n-3\n100\n`]], 4),
         screen: session([`${mebibyte}\n75\n-3\n100\n`], [2147483647, 75, -3, 100]),
     },
-    // A line of a mebibyte, then undo (a paste past the line's 8 KiB is
-    // not undone), Backspace and a key mid-line: sent whole, as it reads.
+    // A line of a mebibyte, then undo and redo (of the paste, whole),
+    // Backspace and a key mid-line: sent whole, as it reads.
     'long-line': {
-        steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
+        steps: [[1, 'paste', mebibyte], [0, 'type', '{Control+z}{Control+Shift+z}\b5{ArrowLeft}1\n'], [2, 'type', '{Control+d}']],
         screen: session([`${mebibyte.slice(1)}15\n`], [2147483647]),
+    },
+    // Every edit reaches every character of a long line, far beyond the
+    // part the text control holds, and Enter sends the line as it reads:
+    // each line's head differs from its tail, so a line kept in part lists
+    // other scores. Ctrl-Home and a key at the start;
+    'long-line-start': {
+        steps: thenEnd([[1, 'paste', `5${' '.repeat(9000)}7`], [1, 'type', '{Control+Home}1\n']], 2),
+        screen: session([`15${' '.repeat(9000)}7\n`], [15, 7]),
+    },
+    // Ctrl-A over 20 KiB, Delete and a key;
+    'long-line-select-all': {
+        steps: thenEnd([[1, 'paste', `8${'9'.repeat(20479)}`], [1, 'type', '{Control+a}{Delete}5\n']], 1),
+        screen: session(['5\n'], [5]),
+    },
+    // Shift-Ctrl-Home and Backspace, from the caret back to the start;
+    'long-line-select-to-start': {
+        steps: thenEnd([[1, 'paste', `12${'3'.repeat(9000)}`], [1, 'type', '{ArrowLeft}{Shift+Control+Home}\b\n']], 1),
+        screen: session(['3\n'], [3]),
+    },
+    // a paste over a selection replaces it; Ctrl-U, a terminal's kill
+    // character, erases the whole line, and undo brings it back; undo after
+    // Enter brings back nothing of the line sent.
+    'paste-over-selection': {
+        steps: thenEnd([[1, 'type', '12{Control+a}'], [1, 'paste', '34'], [1, 'type', '\n']], 1),
+        screen: session(['34\n'], [34]),
+    },
+    'ctrl-u': {
+        steps: thenEnd([[1, 'type', '12 34{Control+u}7\n'], [2, 'paste', `6${' '.repeat(9000)}1`],
+            [2, 'type', '{Control+u}{Control+z}\n']], 3),
+        screen: session(['7\n', `6${' '.repeat(9000)}1\n`], [7, 6, 1]),
+    },
+    // Keys typed while the page loads (its module held back by the server)
+    // wait in the line, Enter too, and are read when the program asks.
+    // WebKitWebDriver waits for the page's load before each command.
+    'type-ahead': {
+        engines: ['chromium', 'firefox'], ahead: '12\n3', steps: thenEnd([[2, 'type', '\n']], 2),
+        screen: session(['12\n', '3\n'], [12, 3]),
+    },
+    'undo-after-enter': {
+        steps: [[1, 'type', '12\b3\n'], [2, 'type', '{Control+z}\n{Control+d}']],
+        screen: session(['13\n', '\n'], [13]),
     },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session([], []) },
     // After text, End input sends it without a line end; the next one, at
@@ -234,8 +280,8 @@ const cases = {
     },
     // Run again, pressed by a key that was held down over the end (its
     // auto-repeat, past the page's moment), or a moment after the end (a
-    // second Enter, a Space held across the moment's end), starts nothing;
-    // a mouse's click on it starts it at once.
+    // second Enter, a Space held across the moment's end), starts nothing
+    // (end-above-bar clicks it at once, as a mouse's click may).
     'run-again-held': {
         steps: [[1, 'type', '1 2 3 4'], [1, 'key-down', 'Enter'], [0, 'wait-end'], [0, 'pause', 600], [0, 'key-down', 'Enter'],
             [0, 'key-up', 'Enter']],
@@ -245,11 +291,6 @@ const cases = {
         steps: [[1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'pause', 200], [0, 'type', '\n'], [0, 'key-down', ' '],
             [0, 'pause', 400], [0, 'key-up', ' ']],
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
-    },
-    'run-again-click': {
-        runs: 2,
-        steps: [[1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '{Control+d}']],
-        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session([], []),
     },
     // The page opened from its folder, as a file.
     'from-a-file': { file: true, steps: thenEnd([[1, 'type', '1 2 3 4\n']], 4), screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) },
@@ -274,6 +315,59 @@ const cases = {
     trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: .*unreachable/i, screen: '' },
     // A module that exits with a status other than the program's 0.
     'exit-status': { folder: 'exit', steps: [], status: /^scores has ended, with exit status 7\.$/, screen: '' },
+
+    // The frame follows the window and the transcript serves other readers.
+    // The line's control fits its text after the window narrows and widens
+    // again: no text hidden in it, no blank row.
+    'resize-line': {
+        steps: [[1, 'paste', `${'1234567890'.repeat(20)} 5`], [1, 'viewport', { width: 400, height: 800 }], [1, 'check-fit'],
+            [1, 'viewport', { width: 1280, height: 800 }], [1, 'check-fit'], [1, 'text-size', '150%'], [1, 'check-fit'],
+            [1, 'type', '\n'], [3, 'type', '{Control+d}']],
+        screen: session([`${'1234567890'.repeat(20)} 5\n`], [2147483647, 5]),
+    },
+    // The line stands on its prompt's row as soon as the prompt is written,
+    // before anything is drawn: the first of a run (after Run again) too.
+    'answer-row-at-once': {
+        phone: true, narrow: true,
+        runs: 2,
+        steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'watch-row', 1], [0, 'click', '#again'], [0, 'check-watched-row'],
+            [1, 'watch-row', 2], [1, 'type', '8\n'], [0, 'check-watched-row'], [2, 'type', '{Control+d}']],
+        screen: session([], []) + session(['8\n'], [8]),
+    },
+    // Run again by a mouse's click right after the end, twice, then four
+    // answers on one line: the listing's end stays above the bar.
+    'end-above-bar': {
+        phone: true, narrow: true, runs: 3,
+        steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '{Control+d}'], [0, 'wait-end'],
+            [0, 'click', '#again'], [1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'check-end-in-view']],
+        screen: session([], []) + session([], []) + session(['1 2 3 4\n'], [1, 2, 3, 4]),
+    },
+    // Printed: both runs, a far block of a long echo too, dark on the paper,
+    // no controls (Chromium alone can be asked for print media).
+    print: {
+        engines: ['chromium'], runs: 2,
+        steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'paste', `${'12'.repeat(20000)}\n-3\n7\n100\n`],
+            [0, 'wait-end'], [0, 'check-print']],
+        screen: session([], []) + session([`${'12'.repeat(20000)}\n-3\n7\n100\n`], [2147483647, -3, 7, 100]),
+    },
+    // The answer Enter closes is one new text node, readable at once.
+    'read-at-once': {
+        steps: [[1, 'type-read', '57\n'], [2, 'type-read', '-6\n'], [3, 'type', '{Control+d}']],
+        screen: session(['57\n', '-6\n'], [57, -6]),
+    },
+    // Text dropped on the screen goes into the line at its caret, as a paste.
+    drop: {
+        steps: [[1, 'type', '12{ArrowLeft}'], [1, 'drop', '3\n4'], [2, 'type', '\n'], [3, 'type', '{Control+d}']],
+        screen: session(['13\n', '42\n'], [13, 42]),
+    },
+    // With JavaScript off, the page is its notice alone (Chromium alone can
+    // turn it off).
+    'no-script': { engines: ['chromium'], noScript: true, steps: [], screen: '' },
+    // PageUp and PageDown in the line scroll the transcript back and forth.
+    'page-keys': {
+        steps: [[1, 'paste', '\n'.repeat(80)], [0, 'check-page-keys'], [0, 'type', '{Control+d}']],
+        screen: session(['\n'.repeat(80)], []),
+    },
 };
 
 // The keeper: a shell outside this process's tree, process group and
@@ -363,10 +457,43 @@ async function serve() {
         });
         server.on('exit', () => fail(new Error('python3 -m http.server did not start')));
     });
+    const slow = await holdingServer();
     return {
         url: (folder = 'any/folder') => `http://127.0.0.1:${port}/${folder}/`,
         file: pathToFileURL(join(resolve(pageFolder), 'index.html')).href,
-        stop: () => { server.kill(); rmSync(top, { recursive: true }); },
+        slow,
+        stop: () => { server.kill(); slow.stop(); rmSync(top, { recursive: true }); },
+    };
+}
+
+// The page on a server of its own, node's, that holds the module's script
+// back from hold() until release(): a slow load, which the page's own
+// scripts wait for. It serves until stop(), since a driver may load the
+// page again (Firefox does, for a new viewport).
+async function holdingServer() {
+    let released = Promise.resolve(), release = () => {};
+    const types = { html: 'text/html', css: 'text/css', js: 'text/javascript' };
+    const server = createServer(async (request, response) => {
+        const path = new URL(request.url, 'http://localhost').pathname;
+        const file = path.endsWith('/') ? 'index.html' : basename(path);
+        if (!existsSync(join(pageFolder, file))) {
+            response.writeHead(404).end();
+            return;
+        }
+        if (file === 'scores-module.js') {
+            await released;
+        }
+        response.writeHead(200, { 'content-type': `${types[file.split('.').pop()]}; charset=utf-8` });
+        response.end(readFileSync(join(pageFolder, file)));
+    });
+    await new Promise((done) => { server.listen(0, '127.0.0.1', done); });
+    return {
+        url: `http://127.0.0.1:${server.address().port}/slow/`,
+        hold() {
+            released = new Promise((done) => { release = done; });
+        },
+        release: () => release(),
+        stop: () => { release(); server.closeAllConnections(); server.close(); },
     };
 }
 
@@ -435,6 +562,8 @@ async function puppeteerBrowser() {
     const page = await browser.newPage();
     return {
         open: (url) => page.goto(url, { waitUntil: 'load' }),
+        // Starts to open the page: the promise is kept once it has loaded.
+        openEarly: (url) => page.goto(url, { waitUntil: 'load' }),
         run: (fn, ...args) => page.evaluate(fn, ...args),
         waitFor: (fn, ...args) => page.evaluate(until(fn, args)),
         async type(text) {
@@ -490,6 +619,21 @@ async function puppeteerBrowser() {
         // puppeteer's emulateMediaFeatures knows no forced-colors.
         forcedColors: async (on) => (await page.createCDPSession()).send('Emulation.setEmulatedMedia',
             { features: [{ name: 'forced-colors', value: on ? 'active' : 'none' }] }),
+        printMedia: (on) => page.emulateMediaType(on ? 'print' : null),
+        scripting: (on) => page.setJavaScriptEnabled(on),
+        // The names in Chromium's accessibility tree, as a screen reader gets them.
+        async accessibleNames() {
+            if (engine !== 'chromium') {
+                return null;
+            }
+            const names = [];
+            const walk = (node) => {
+                names.push(node.name ?? '');
+                (node.children ?? []).forEach(walk);
+            };
+            walk(await page.accessibility.snapshot({ interestingOnly: false }));
+            return names;
+        },
         close: async () => { await browser.close(); rmSync(folder, { recursive: true, force: true }); },
         kill() {
             process.kill(-browser.process().pid, 'SIGKILL');
@@ -540,7 +684,7 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017' };
+        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -644,10 +788,14 @@ const focusShows = () => {
         : `the terminal's border is ${focused} with the focus, ${unfocused} without, on ${background}`;
 };
 // The line's first row is the prompt's last row, and it starts after the
-// prompt with room for a character: the boxes of the screen's last
-// character and of the line, after the next frame.
-const onPromptRow = async () => {
-    await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+// prompt with room for a character; or, where the prompt leaves no room for
+// one on its row, the line starts the next row at the left edge, as a
+// terminal wraps: the boxes of the screen's last character and of the line,
+// after the next frame or, atOnce, as they are.
+const onPromptRow = async (atOnce) => {
+    if (!atOnce) {
+        await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+    }
     const screen = document.getElementById('screen');
     const line = document.getElementById('line');
     const texts = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
@@ -665,11 +813,130 @@ const onPromptRow = async () => {
     const start = box.left + parseFloat(style.textIndent);
     const row = parseFloat(style.lineHeight);
     const sideways = line.scrollWidth > line.clientWidth || document.documentElement.scrollWidth > document.documentElement.clientWidth;
-    return box.top <= prompt.top + 1 && box.top + row >= prompt.bottom - 1 && start >= prompt.right - 1 &&
-        start + prompt.width <= box.right + 1 && !sideways ? ''
+    const room = prompt.right + prompt.width <= box.right + 1;
+    const onRow = room ? box.top <= prompt.top + 1 && box.top + row >= prompt.bottom - 1 && start >= prompt.right - 1
+        : Math.abs(box.top + row / 2 - (prompt.top + prompt.bottom) / 2 - row) < row / 4 && Math.abs(start - box.left) <= 1;
+    return onRow && !sideways ? ''
         : `the prompt ends at ${prompt.right},${prompt.top}-${prompt.bottom}; the line starts at ${start},${box.top} ` +
-          `(row ${row}, right ${box.right}, sideways ${sideways})`;
+          `(row ${row}, right ${box.right}, room ${room}, sideways ${sideways})`;
 };
+// The line's control shows all its text, up to its maximum height, and no
+// blank row: a copy of its text, laid out alike, measures the text.
+const fits = async () => {
+    await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+    const line = document.getElementById('line');
+    const style = getComputedStyle(line);
+    const copy = document.createElement('div');
+    copy.textContent = line.value;
+    Object.assign(copy.style, { position: 'absolute', visibility: 'hidden', width: `${line.clientWidth}px`, font: style.font,
+        lineHeight: style.lineHeight, textIndent: style.textIndent, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' });
+    document.body.append(copy);
+    const needed = Math.min(copy.getBoundingClientRect().height, parseFloat(style.maxHeight));
+    copy.remove();
+    // Engines round the control's height; a blank row is a whole row.
+    const hidden = line.scrollHeight > line.clientHeight + 1 && needed < parseFloat(style.maxHeight);
+    return !hidden && line.clientHeight - needed < parseFloat(style.lineHeight) / 2 ? ''
+        : `the line's control is ${line.clientHeight} px high, its text ${line.scrollHeight} px; it needs ${needed} px`;
+};
+// The screen's end (the listing) and the status are in view, the screen's
+// above the bar.
+const endInView = async () => {
+    await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const bar = document.getElementById('bar').getBoundingClientRect();
+    const status = document.getElementById('status').getBoundingClientRect();
+    return screen.bottom <= bar.top + 1 && status.bottom <= document.documentElement.clientHeight + 1 ? ''
+        : `the screen ends at ${screen.bottom}, the bar starts at ${bar.top}, the status ends at ${status.bottom}`;
+};
+// In print media: the page's text dark on the paper's white (7:1 or more),
+// every block of the screen laid out, the controls not printed.
+const printed = () => {
+    const luminance = (colour) => {
+        const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((c) => {
+            const v = c / 255;
+            return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (colour) => 1.05 / (luminance(colour) + 0.05);
+    const wrong = [];
+    for (const [what, colour] of [['the title', getComputedStyle(document.querySelector('h1')).color],
+        ['the screen', getComputedStyle(document.getElementById('screen')).color],
+        ...[...document.querySelectorAll('#screen .rule')].map((rule) => ['a rule', getComputedStyle(rule).borderTopColor])]) {
+        if (contrast(colour) < 7) {
+            wrong.push(`${what} is ${colour}, ${contrast(colour).toFixed(1)}:1 on white`);
+        }
+    }
+    for (const block of document.querySelectorAll('#screen > span:not(.rule)')) {
+        if (!block.checkVisibility({ contentVisibilityAuto: true })) {
+            wrong.push(`a block of ${block.textContent.length} characters is not laid out`);
+        }
+    }
+    for (const id of ['help', 'line', 'bar']) {
+        if (document.getElementById(id).getClientRects().length > 0) {
+            wrong.push(`#${id} is printed`);
+        }
+    }
+    return wrong.join('; ');
+};
+// The page shows its notice and nothing else of the page's own.
+const noticeAlone = () => {
+    const shown = (element) => element.getClientRects().length > 0;
+    const wrong = ['help', 'terminal', 'bar'].filter((id) => shown(document.getElementById(id))).map((id) => `#${id} is shown`);
+    return [...wrong, ...shown(document.querySelector('.notice')) ? [] : ['the notice is not shown']].join('; ');
+};
+// Watches the screen's changes until screenChanges() says what they were:
+// the texts added, and any other change (a text changed or removed: read again).
+const watchScreen = () => {
+    const changes = [];
+    const watcher = new MutationObserver((records) => {
+        for (const record of records) {
+            changes.push(...[...record.addedNodes].map((node) => (node.nodeType === Node.TEXT_NODE ? node.data : `<${node.nodeName}>`)),
+                ...[...record.removedNodes].map(() => 'a removal'), ...(record.type === 'characterData' ? ['a text changed'] : []));
+        }
+    });
+    watcher.observe(document.getElementById('screen'), { subtree: true, childList: true, characterData: true });
+    window.screenChanges = () => {
+        changes.push(...watcher.takeRecords().length > 0 ? ['(late)'] : []);
+        watcher.disconnect();
+        return changes;
+    };
+};
+// The screen's last text (an echo) is laid out, as the accessibility tree
+// needs it.
+const echoShown = () => {
+    const texts = document.createTreeWalker(document.getElementById('screen'), NodeFilter.SHOW_TEXT);
+    let last = null;
+    while (texts.nextNode()) {
+        last = texts.currentNode;
+    }
+    return last.parentElement.checkVisibility({ contentVisibilityAuto: true });
+};
+// Text dragged from elsewhere, dropped on the screen.
+const drop = (text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    const screen = document.getElementById('screen');
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+        screen.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    }
+};
+// The window's scroll, once it has stopped moving (a browser may scroll
+// smoothly), and the height of the view.
+const settledScroll = () => new Promise((done) => {
+    let last = NaN, still = 0;
+    const end = performance.now() + 2000;
+    const look = () => {
+        still = window.scrollY === last ? still + 1 : 0;
+        last = window.scrollY;
+        if (still >= 3 || performance.now() > end) {
+            done([last, document.documentElement.clientHeight]);
+        } else {
+            requestAnimationFrame(look);
+        }
+    };
+    look();
+});
 
 async function axe(browser, when) {
     const found = await browser.run(`(() => { ${axeSource}; return axe.run(document, { resultTypes: ['violations'],
@@ -681,8 +948,8 @@ async function axe(browser, when) {
 }
 
 // A check made in the page, which returns what is wrong, or ''.
-async function check(browser, fn) {
-    const wrong = await browser.run(fn);
+async function check(browser, fn, ...args) {
+    const wrong = await browser.run(fn, ...args);
     if (wrong) {
         throw new Error(wrong);
     }
@@ -724,7 +991,7 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'wait-end') {
             await browser.waitFor(statusIs, ended);
         } else if (action === 'check-row') {
-            await check(browser, onPromptRow);
+            await check(browser, onPromptRow, text === 'at once');
         } else if (action === 'check-focus') {
             await check(browser, focusShows);
         } else if (action === 'check-screen-focus') {
@@ -740,6 +1007,65 @@ async function play(browser, steps, axeMidway) {
             await browser.run((size) => { document.documentElement.style.fontSize = size; }, text);
         } else if (action === 'forced-colors') {
             await browser.forcedColors(true);
+        } else if (action === 'viewport') {
+            await browser.size(text);
+        } else if (action === 'check-fit') {
+            await check(browser, fits);
+        } else if (action === 'check-end-in-view') {
+            await check(browser, endInView);
+        } else if (action === 'check-print') {
+            // The focus, which leaves a control that print media hide, is put back.
+            const focused = await browser.run(() => document.activeElement.id);
+            await browser.printMedia(true);
+            try {
+                await check(browser, printed);
+            } finally {
+                await browser.printMedia(false);
+                await browser.run((id) => document.getElementById(id)?.focus(), focused);
+            }
+        } else if (action === 'type-read') {
+            // The text typed, then at once: it was added as one text node (the
+            // next prompt may follow), no text changed or removed, laid out, and
+            // in Chromium's accessibility tree.
+            await browser.run(watchScreen);
+            await browser.type(text);
+            const changes = await browser.run(() => window.screenChanges());
+            const names = browser.accessibleNames ? await browser.accessibleNames() : null;
+            const echo = text.replace('\n', '');
+            if (changes[0] !== text || changes.some((change) => /^a /.test(change)) || !(await browser.run(echoShown)) ||
+                (names && !names.some((name) => name.includes(echo)))) {
+                throw new Error(`after ${JSON.stringify(text)} the screen's changes were ${JSON.stringify(changes)}, ` +
+                    `laid out ${await browser.run(echoShown)}, in the accessibility tree ${names && names.some((n) => n.includes(echo))}`);
+            }
+        } else if (action === 'watch-row') {
+            // Where the prompt of number text is written, in that task, the
+            // line is looked at (check-watched-row says where it was).
+            await browser.run(`(() => {
+                const onPromptRow = ${onPromptRow};
+                const screen = document.getElementById('screen');
+                window.rowAtPrompt = null;
+                const watcher = new MutationObserver(() => {
+                    if (screen.textContent.endsWith(${JSON.stringify(prompt(text))})) {
+                        watcher.disconnect();
+                        window.rowAtPrompt = onPromptRow(true);
+                    }
+                });
+                watcher.observe(screen, { subtree: true, childList: true, characterData: true });
+            })()`);
+        } else if (action === 'check-watched-row') {
+            await browser.waitFor(() => window.rowAtPrompt);
+            await check(browser, () => window.rowAtPrompt);
+        } else if (action === 'drop') {
+            await browser.run(drop, text);
+        } else if (action === 'check-page-keys') {
+            const [bottom, view] = await browser.run(settledScroll);
+            await browser.type('{PageUp}');
+            const [up] = await browser.run(settledScroll);
+            await browser.type('{PageDown}');
+            const [down] = await browser.run(settledScroll);
+            if (!(up <= bottom - view / 2 && Math.abs(down - bottom) <= 2)) {
+                throw new Error(`the view scrolled from ${bottom} to ${up} by PageUp and to ${down} by PageDown (view ${view})`);
+            }
         } else if (action === 'check-in-view') {
             // After the next frame, when the page keeps it in view, above
             // End input and the status, which are in view too.
@@ -757,9 +1083,52 @@ async function play(browser, steps, axeMidway) {
     }
 }
 
+// Opens the page on a holding server and types text while it loads, with
+// the focus where the page puts it: the status says it is loading, and
+// nothing is on the screen yet. Then lets the page load.
+async function typeAhead(browser, slow, text) {
+    slow.hold();
+    try {
+        const loaded = browser.openEarly(slow.url);
+        // A case that fails before the load leaves it to fail on its own.
+        loaded.catch(() => {});
+        const typable = (url) => location.href === url && document.readyState !== 'complete' &&
+            document.activeElement === document.getElementById('line');
+        for (let tries = 0; !(await browser.run(typable, slow.url).catch(() => false)); ++tries) {
+            if (tries === 1000) {
+                throw new Error('the line has not the focus while the page loads');
+            }
+            await new Promise((done) => { setTimeout(done, 10); });
+        }
+        await browser.type(text);
+        const early = await browser.run(state);
+        if (early.screen !== '' || !/^Loading/.test(early.status)) {
+            throw new Error(`while loading, the screen is ${JSON.stringify(early.screen)}, the status ${JSON.stringify(early.status)}`);
+        }
+        slow.release();
+        await loaded;
+    } finally {
+        slow.release();
+    }
+}
+
 async function runCase(browser, server, name, viewport) {
     const want = cases[name];
-    await browser.open(want.file ? server.file : server.url(want.folder));
+    if (want.noScript) {
+        await browser.scripting(false);
+        try {
+            await browser.open(server.url());
+            await check(browser, noticeAlone);
+        } finally {
+            await browser.scripting(true);
+        }
+        return;
+    }
+    if (want.ahead) {
+        await typeAhead(browser, server.slow, want.ahead);
+    } else {
+        await browser.open(want.file ? server.file : server.url(want.folder));
+    }
     if (want.axe) {
         await browser.waitFor(endsWith, prompt(1));
         await axe(browser, 'at the start');
@@ -868,6 +1237,9 @@ async function runCases() {
                 } finally {
                     if (cases[name].steps.some(([, action]) => action === 'forced-colors')) {
                         await browser.forcedColors(false);
+                    }
+                    if (cases[name].steps.some(([, action]) => action === 'viewport')) {
+                        await browser.size(viewport);
                     }
                 }
                 if (firstFailure && failed > 0) {

@@ -3,13 +3,15 @@
 // fill several iovecs in order, split a line across them, stop at a line's
 // end and leave the rest for the next read; writes that gather every iovec;
 // exact counts; a terminal's descriptors, no arguments and no environment;
-// and ENOSYS for a call the layer does not have.
+// and ENOSYS for a call the layer does not have. And the line's window
+// (boundLine), which holds the caret and never parts the halves of a
+// surrogate pair.
 //
 // Usage: node wasi-test.mjs SCORES-JS
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 
-const { wasiCalls, newInput } = createRequire(import.meta.url)(resolve(process.argv[2]));
+const { wasiCalls, newInput, boundLine } = createRequire(import.meta.url)(resolve(process.argv[2]));
 const encoder = new TextEncoder(), decoder = new TextDecoder();
 
 // A memory with the iovecs at 0 (each {offset, length}), their buffers from
@@ -159,6 +161,20 @@ for (const c of writes) {
     new DataView(memory).setUint32(128, 99, true);
     check('a suspended read touches nothing', [calls.fd_read(0, 0, 1, 128), new DataView(memory).getUint32(128, true)],
         [0, 99]);
+}
+
+// The window onto a line of emoji between two letters, at its start, in its
+// middle and at its end, where the window would end and start between the
+// halves of a pair: each edge is at a pair's start, the caret inside, the
+// window no longer than asked.
+{
+    const text = `x${'😀'.repeat(10000)}y`;
+    const low = (at) => /[\uDC00-\uDFFF]/.test(text[at] || '');
+    const windows = [0, 10001, text.length].map((caret) => {
+        const [from, to] = boundLine(text, caret, 8192);
+        return [from <= caret && caret <= to && to - from <= 8192, low(from), low(to)];
+    });
+    check('the line\'s window parts no surrogate pair', windows, [[true, false, false], [true, false, false], [true, false, false]]);
 }
 
 process.exitCode = failed === 0 ? 0 : 1;
