@@ -74,6 +74,7 @@ function runMutant() {
                 return 1;
             }
         }
+        appendFileSync(log, `${mutant} passed\n`);
         return 0;
     } finally {
         rmSync(page, { recursive: true, force: true });
