@@ -91,4 +91,11 @@ if(BUILD_TESTING)
             endif()
         endif()
     endforeach()
+    # A page test ended by a signal leaves no process and no folder; the
+    # processes are found by their environment, in Linux's /proc.
+    if(CHROMIUM_EXECUTABLE AND NPM_EXECUTABLE AND EXISTS /proc/self/environ)
+        add_test(NAME web.interrupted COMMAND ${browser_tests}/interrupt-test ${NODE_EXECUTABLE}
+            ${browser_tests}/page-test.mjs chromium ${CHROMIUM_EXECUTABLE} ${web_dir} ${SCORES_BROWSER_MODULES})
+        set_tests_properties(web.interrupted PROPERTIES FIXTURES_REQUIRED browser_modules TIMEOUT 120)
+    endif()
 endif()

@@ -17,13 +17,14 @@
 // touch, and every engine those marked narrow at 320 by 640 pixels (WebKit:
 // its narrowest window).
 //
-// Usage: node page-test.mjs ENGINE EXECUTABLE PAGE-FOLDER MODULES [CASE...]
+// Usage: node page-test.mjs [--first-failure] [--case-time=SECONDS] ENGINE EXECUTABLE PAGE-FOLDER MODULES [CASE...]
 //        node page-test.mjs --bench ENGINE EXECUTABLE PAGE-FOLDER MODULES
 //   ENGINE is chromium, firefox or webkit; EXECUTABLE the browser (for
 //   webkit, WebKitWebDriver); MODULES the folder whose node_modules hold
 //   puppeteer-core and axe-core (tests/browser/install). Without CASE, every
-//   case runs. --bench prints a line "NAME VALUE" for each figure that
-//   bench/web tabulates.
+//   case runs. Each case fails after its time, 30 s unless given; with
+//   --first-failure no case runs after one has failed. --bench prints a line
+//   "NAME VALUE" for each figure that bench/web tabulates.
 import { spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -32,10 +33,20 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const bench = process.argv[2] === '--bench';
-const [engine, executable, pageFolder, modules, ...chosen] = process.argv.slice(bench ? 3 : 2);
-if (!['chromium', 'firefox', 'webkit'].includes(engine) || !executable || !pageFolder || !modules) {
-    console.error('usage: page-test.mjs [--bench] chromium|firefox|webkit EXECUTABLE PAGE-FOLDER MODULES [CASE...]');
+const args = process.argv.slice(2);
+const options = [];
+while (args[0]?.startsWith('--')) {
+    options.push(args.shift());
+}
+const bench = options.includes('--bench');
+const firstFailure = options.includes('--first-failure');
+const caseTime = 1000 * Number(options.find((o) => o.startsWith('--case-time='))?.slice('--case-time='.length) ?? 30);
+const [engine, executable, pageFolder, modules, ...chosen] = args;
+const known = (o) => ['--bench', '--first-failure'].includes(o) || o.startsWith('--case-time=');
+if (!['chromium', 'firefox', 'webkit'].includes(engine) || !executable || !pageFolder || !modules ||
+    !options.every(known) || !(caseTime > 0)) {
+    console.error('usage: page-test.mjs [--bench] [--first-failure] [--case-time=SECONDS] chromium|firefox|webkit ' +
+        'EXECUTABLE PAGE-FOLDER MODULES [CASE...]');
     process.exit(2);
 }
 const require = createRequire(join(resolve(modules), 'package.json'));
@@ -72,21 +83,27 @@ const mebibyte = '9'.repeat(1 << 20);
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
 // (keyPresses), enter it as an input method does (ime: no key events) or
-// in a composition, paste it, click or tap a control, drag the mouse across
-// a line of it, or send the page a keydown of its own (key: for a key no
-// driver has); then the whole screen and status line. phone, narrow: the case
-// runs at that size too; runs: the runs on the screen, a rule between each
-// two (1 unless told); axe: axe-core checks it; engines: only those run it;
-// file: the page opened as a file; noScript: opened with JavaScript off, its
-// notice alone checked; folder: a broken copy of the page served instead;
-// ahead: keys typed while the page loads, before the steps; status: the
-// status line's pattern, for a run that fails. Other steps drop text on the
-// screen, change the window's size or the text's, or check the page
-// (check-*) as each says.
+// in a composition, paste it, click or tap a control (mouse, tap: at its
+// top left corner), drag the mouse across a line of it, press a key and
+// hold it (key-down: pressed again, it repeats) or let it go (key-up), or
+// send the page a keydown of its own (key: for a key no driver has); then
+// the whole screen and status line. phone, narrow: the case runs at that
+// size too; runs: the runs on the screen, a rule between each two (1 unless
+// told); axe: axe-core checks it; engines: only those run it; file: the
+// page opened as a file; noScript: opened with JavaScript off, its notice
+// alone checked; folder: a broken copy of the page served instead; ahead:
+// keys typed while the page loads, before the steps; status: the status
+// line's pattern, for a run that fails; taken: the page takes every key
+// pressed with Ctrl from the browser. Other steps drop text on the screen,
+// change the window's size or the text's, or check the page (check-*) as
+// each says.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
-    'ctrl-d': { steps: [[1, 'type', '90\n'], [2, 'type', '{Control+d}']], screen: session(['90\n'], [90]) },
+    'ctrl-d': {
+        taken: true, steps: [[1, 'type', '90\n'], [2, 'check-status', 'Running: type each score and press Enter.'], [2, 'type', '{Control+d}']],
+        screen: session(['90\n'], [90]),
+    },
     // Ctrl-D by the key's place where its name is no Latin letter (в on a
     // Russian layout), but not Ctrl-E where D's place has E (Dvorak).
     'ctrl-d-by-place': {
@@ -209,11 +226,36 @@ const cases = {
         steps: [[1, 'paste', '\n'.repeat(300)], [0, 'check-in-view'], [0, 'type', '{Control+d}']],
         screen: session(['\n'.repeat(300)], []),
     },
-    // A tap on the terminal, away from the line, goes to the line.
+    // A tap on the terminal, away from the line, or a click there gives the
+    // line the focus: text then goes in as an input method's does, with no
+    // key that would bring the focus there.
     tap: {
         phone: true,
-        steps: thenEnd([[1, 'blur'], [1, 'tap', '#screen'], [1, 'type', '1 2 3 4\n']], 4),
+        steps: thenEnd([[1, 'blur'], [1, 'tap', '#screen'], [1, 'ime', '1 2 3 4'], [1, 'type', '\n']], 4),
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
+    },
+    // A key typed with the focus nowhere (on the page's body) goes to the line.
+    'click-screen': {
+        steps: [[1, 'blur'], [1, 'mouse', '#screen'], [1, 'ime', '61'], [1, 'type', '\n'], [2, 'blur'], [2, 'type', '7\n'],
+            [3, 'type', '{Control+d}']],
+        screen: session(['61\n', '7\n'], [61, 7]),
+    },
+    // With the focus on the screen (Shift-Tab), a key that types (a digit,
+    // a letter), Backspace, Delete, Enter, a dead key or an input method's
+    // key goes to the line, and an arrow leaves the focus there; Ctrl+Enter
+    // sends the line.
+    'keys-on-the-screen': {
+        steps: [[1, 'type', '12{Shift+Tab}\b{Shift+Tab}3{Home}{Shift+Tab}{Delete}{Shift+Tab}\n'],
+            [2, 'type', '{Shift+Tab}'], [2, 'key', { key: 'Dead', code: 'Quote' }], [2, 'check-focus'],
+            [2, 'type', '{Shift+Tab}'], [2, 'key', { key: 'Process', code: 'KeyA' }], [2, 'check-focus'],
+            [2, 'type', '{Shift+Tab}{ArrowDown}'], [2, 'check-screen-focus'], [2, 'type', 'a{Control+Enter}']],
+        screen: session(['3\n', 'a\n'], [3]),
+    },
+    // End input by the keyboard: Tab to it and Space, after text and then
+    // at the start of the line.
+    'end-input-by-keys': {
+        steps: [[1, 'type', '42{Tab} '], [0, 'type', '{Tab} ']],
+        screen: session(['42'], [42]),
     },
     // A selection on the screen, by the mouse or by the keyboard (Shift-Tab
     // to the screen, Ctrl-A), leaves the next key to the line.
@@ -236,6 +278,20 @@ const cases = {
         steps: thenEnd([[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'], [1, 'type', '1 2 3 4\n']], 4),
         screen: session([], []) + session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
+    // Run again, pressed by a key that was held down over the end (its
+    // auto-repeat, past the page's moment), or a moment after the end (a
+    // second Enter, a Space held across the moment's end), starts nothing
+    // (end-above-bar clicks it at once, as a mouse's click may).
+    'run-again-held': {
+        steps: [[1, 'type', '1 2 3 4'], [1, 'key-down', 'Enter'], [0, 'wait-end'], [0, 'pause', 600], [0, 'key-down', 'Enter'],
+            [0, 'key-up', 'Enter']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
+    },
+    'run-again-soon': {
+        steps: [[1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'pause', 200], [0, 'type', '\n'], [0, 'key-down', ' '],
+            [0, 'pause', 400], [0, 'key-up', ' ']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
+    },
     // The page opened from its folder, as a file.
     'from-a-file': { file: true, steps: thenEnd([[1, 'type', '1 2 3 4\n']], 4), screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) },
     // The answer is typed on its prompt's row, at every width and with
@@ -253,9 +309,12 @@ const cases = {
     },
     // A module that cannot be loaded, or traps, and a browser without
     // WebAssembly: each says so in words and offers Run again.
-    'missing-module': { folder: 'missing', steps: [], status: /^scores could not be loaded: scores-module\.js, which holds the program, did not load\./, screen: '' },
-    'no-webassembly': { folder: 'no-webassembly', steps: [], status: /^scores could not be loaded: this browser runs no WebAssembly/, screen: '' },
-    trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: ./, screen: '' },
+    'missing-module': { folder: 'missing', steps: [], status: /^scores could not be loaded: scores-module\.js, which holds the program, did not load\. Keep it /, screen: '' },
+    'no-webassembly': { folder: 'no-webassembly', steps: [], status: /^scores could not be loaded: this browser runs no WebAssembly.*\. Turn WebAssembly on /, screen: '' },
+    // Each engine's word for the trap: unreachable.
+    trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: .*unreachable/i, screen: '' },
+    // A module that exits with a status other than the program's 0.
+    'exit-status': { folder: 'exit', steps: [], status: /^scores has ended, with exit status 7\.$/, screen: '' },
 
     // The frame follows the window and the transcript serves other readers.
     // The line's control fits its text after the window narrows and widens
@@ -311,14 +370,61 @@ const cases = {
     },
 };
 
+// The keeper: a shell outside this process's tree, process group and
+// session, which waits for this process to end and then kills the process
+// groups (the server, the browser) and removes the folders it was told of,
+// unless told that they are done with. However this process ends (a signal,
+// a SIGKILL at its time limit, CTest's kill of its tree), the keeper's pipe
+// closes, and no signal to this process's group or terminal reaches the
+// keeper. Its shell, started in a session of its own, leaves it running in
+// the background and exits, so that it is nobody's child here.
+const keeper = (() => {
+    // Each list holds one name a line.
+    const script = `(set -f
+IFS='
+'
+groups= files= folders=
+while IFS=" " read -r kind what; do
+    case $kind in
+    group) groups="$groups
+$what" ;;
+    pid-file) files="$files
+$what" ;;
+    folder) folders="$folders
+$what" ;;
+    done) exit 0 ;;
+    esac
+done
+for file in $files; do groups="$groups
+$(cat "$file")"; done 2>/dev/null
+for group in $groups; do kill -s KILL -- "-$group"; done 2>/dev/null
+rm -rf $folders) <&3 3<&- &`;
+    // Its pipe is descriptor 3: node closes a child's standard input when
+    // the child ends, as this shell does at once.
+    const shell = spawn('/bin/sh', ['-c', script], { detached: true, stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    shell.unref();
+    const pipe = shell.stdio[3];
+    pipe.unref();
+    return {
+        // A process group (the pid of a process started detached) or a folder.
+        group: (child) => pipe.write(`group ${child.pid}\n`),
+        folder: (path) => pipe.write(`folder ${path}\n`),
+        // A file that will hold a process group's number.
+        pidFile: (path) => pipe.write(`pid-file ${path}\n`),
+        done: () => pipe.end('done\n'),
+    };
+})();
+
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top, and beside it three broken copies: one without the module,
-// one whose module traps at once, one in a browser without WebAssembly.
+// below its top, and beside it four other copies: one without the module,
+// one whose module traps at once, one whose module exits with status 7, one
+// in a browser without WebAssembly.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
+    keeper.folder(top);
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
-    for (const folder of ['missing', 'trap', 'no-webassembly']) {
+    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly']) {
         mkdirSync(join(top, folder));
         for (const file of ['index.html', 'scores.css', 'scores.js']) {
             copyFileSync(join(pageFolder, file), join(top, folder, file));
@@ -330,10 +436,16 @@ async function serve() {
     writeFileSync(join(top, 'trap', 'scores-module.js'), moduleScript.replace(/'[0-9a-f]+'/,
         "'0061736d01000000010401600000030201000503010001071302066d656d6f727902" +
         "00065f737461727400000a05010300000b'"));
+    // (module (import "wasi_snapshot_preview1" "proc_exit" (func (param i32))) (memory (export "memory") 1)
+    //   (func (export "_start") i32.const 7 call 0))
+    writeFileSync(join(top, 'exit', 'scores-module.js'), moduleScript.replace(/'[0-9a-f]+'/,
+        "'0061736d0100000001080260017f0060000002240116776173695f736e617073686f745f70726576696577310970726f635f" +
+        "657869740000030201010503010001071302066d656d6f72790200065f737461727400010a08010600410710000b'"));
     writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
-        stdio: ['ignore', 'pipe', 'ignore'],
+        stdio: ['ignore', 'pipe', 'ignore'], detached: true,
     });
+    keeper.group(server);
     const port = await new Promise((done, fail) => {
         let said = '';
         server.stdout.on('data', (chunk) => {
@@ -386,22 +498,24 @@ async function holdingServer() {
 }
 
 // An expression that waits in the page until fn(...args) holds, looking
-// every 5 ms, for at most 20 s. puppeteer's own wait makes its function with
-// Function(), which the page's Content-Security-Policy forbids in Firefox
-// ESR 140.
+// every 5 ms, for at most the case's time left. puppeteer's own wait makes
+// its function with Function(), which the page's Content-Security-Policy
+// forbids in Firefox ESR 140.
 const until = (fn, args) => `new Promise((done, fail) => {
-    const end = performance.now() + 20000;
+    const end = performance.now() + ${Math.max(0, caseEnd - performance.now())};
     const check = () => {
         if ((${fn}).apply(null, ${JSON.stringify(args)})) {
             done(true);
         } else if (performance.now() > end) {
-            fail(new Error('waited 20 s for ' + ${JSON.stringify(String(fn))}));
+            fail(new Error(${JSON.stringify(`the case's time ended, waiting for ${fn.name || fn}(${JSON.stringify(args).slice(1, -1)})`)}));
         } else {
             setTimeout(check, 5);
         }
     };
     check();
 })`;
+// When the case being run must have ended.
+let caseEnd = Infinity;
 
 // The keys TEXT stands for: '\n' Enter, '\b' Backspace, {NAME} or
 // {HELD+...+NAME} the key of that name with those held, any other
@@ -419,8 +533,19 @@ const narrow = { width: 320, height: 640, touch: true };
 // empty profile; the network is closed, so nothing may call out.
 async function puppeteerBrowser() {
     const puppeteer = require('puppeteer-core');
-    const profile = mkdtempSync(join(tmpdir(), 'scores-browser-'));
-    const options = { executablePath: executable, headless: true, userDataDir: profile };
+    // The profile, the browser's temporary files (Chromium's singleton
+    // socket) and the browser's pid, which it writes as it starts, before
+    // puppeteer can tell it: the keeper ends the browser's group by it.
+    const folder = mkdtempSync(join(tmpdir(), 'scores-browser-'));
+    keeper.folder(folder);
+    const profile = join(folder, 'profile');
+    const starter = join(folder, 'start');
+    writeFileSync(starter, `#!/bin/sh\necho $$ >"$0.pid"\nexec "${executable}" "$@"\n`, { mode: 0o700 });
+    keeper.pidFile(`${starter}.pid`);
+    // No signal handlers of puppeteer's: a signal ends this process, and
+    // the keeper the rest.
+    const options = { executablePath: starter, headless: true, userDataDir: profile, env: { ...process.env, TMPDIR: folder },
+        handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false };
     if (engine === 'chromium') {
         options.args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
             '--disable-component-update', '--disable-sync'];
@@ -431,6 +556,7 @@ async function puppeteerBrowser() {
     } else {
         options.browser = 'firefox';
     }
+    // puppeteer starts the browser in a process group of its own.
     const browser = await puppeteer.launch(options);
     // A new tab: keys pressed in Firefox's first one never activate a button.
     const page = await browser.newPage();
@@ -451,6 +577,9 @@ async function puppeteerBrowser() {
                 }
             }
         },
+        // A key pressed and held, which repeats when pressed again, and let go.
+        down: (key) => page.keyboard.down(key),
+        up: (key) => page.keyboard.up(key),
         // Chromium's own input method entry (CDP's Input.insertText); in
         // Firefox, the editing command an input method's text takes.
         async ime(text) {
@@ -471,6 +600,10 @@ async function puppeteerBrowser() {
         async tap(selector) {
             const box = await (await page.$(selector)).boundingBox();
             await page.touchscreen.tap(box.x + 5, box.y + 5);
+        },
+        async mouse(selector) {
+            const box = await (await page.$(selector)).boundingBox();
+            await page.mouse.click(box.x + 5, box.y + 5);
         },
         async size(viewport) {
             // Firefox ESR 140 sets the size but has no screen orientation to set with it.
@@ -501,7 +634,11 @@ async function puppeteerBrowser() {
             walk(await page.accessibility.snapshot({ interestingOnly: false }));
             return names;
         },
-        close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); },
+        close: async () => { await browser.close(); rmSync(folder, { recursive: true, force: true }); },
+        kill() {
+            process.kill(-browser.process().pid, 'SIGKILL');
+            rmSync(folder, { recursive: true, force: true });
+        },
     };
 }
 
@@ -515,7 +652,10 @@ async function webDriverBrowser() {
         throw new Error('no MiniBrowser in /usr/lib/*/webkit2gtk-4.1');
     }
     const port = 20000 + Math.floor(Math.random() * 20000);
-    const driver = spawn(executable, [`--port=${port}`], { stdio: 'ignore' });
+    // With the MiniBrowser it starts, in a process group of its own.
+    const driver = spawn(executable, [`--port=${port}`], { stdio: 'ignore', detached: true });
+    keeper.group(driver);
+    const stop = (signal = 'SIGTERM') => process.kill(-driver.pid, signal);
     const base = `http://127.0.0.1:${port}`;
     async function call(method, path, body) {
         const response = await fetch(base + path, {
@@ -534,7 +674,7 @@ async function webDriverBrowser() {
                 'webkitgtk:browserOptions': { binary: minibrowser, args: ['--automation'] } } } });
         } catch (error) {
             if (tries === 50 || !/fetch failed/.test(error.message)) {
-                driver.kill();
+                stop();
                 throw error;
             }
             await new Promise((done) => { setTimeout(done, 100); });
@@ -544,7 +684,7 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        Home: '\uE011', ArrowLeft: '\uE012', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
+        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -556,6 +696,8 @@ async function webDriverBrowser() {
             return [...values.map((value) => ({ type: 'keyDown', value })),
                 ...values.reverse().map((value) => ({ type: 'keyUp', value }))];
         }) }]),
+        down: (key) => actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: keys[key] ?? key }] }]),
+        up: (key) => actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyUp', value: keys[key] ?? key }] }]),
         ime: (text) => run((t) => document.execCommand('insertText', false, t), text),
         click: async (selector) => call('POST', `${at}/element/${await element(selector)}/click`, {}),
         async drag(selector) {
@@ -565,9 +707,16 @@ async function webDriverBrowser() {
                 { type: 'pointerMove', x, y, origin: 'viewport' }, { type: 'pointerDown', button: 0 },
                 { type: 'pointerMove', x: x + 148, y, origin: 'viewport', duration: 100 }, { type: 'pointerUp', button: 0 }] }]);
         },
+        async mouse(selector) {
+            const box = await run((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
+            await actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+                { type: 'pointerMove', x: Math.round(box.x + 5), y: Math.round(box.y + 5), origin: 'viewport' },
+                { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }]);
+        },
         tap: () => { throw new Error('no touch in WebKitWebDriver'); },
         size: (viewport) => call('POST', `${at}/window/rect`, { width: viewport.width, height: viewport.height }),
-        close: async () => { await call('DELETE', at).catch(() => {}); driver.kill(); },
+        close: async () => { await call('DELETE', at).catch(() => {}); stop(); },
+        kill: () => stop('SIGKILL'),
     };
 }
 
@@ -610,6 +759,16 @@ const compose = (text) => {
     line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
     line.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: text, isComposing: true, bubbles: true }));
     line.dispatchEvent(new CompositionEvent('compositionend', { data: text, bubbles: true }));
+};
+// Records each key pressed with Ctrl as the page leaves it: whether it
+// took the key from the browser (whose Ctrl-D opens a bookmark dialog).
+const recordCommandKeys = () => {
+    window.commandKeys = [];
+    document.addEventListener('keydown', (event) => {
+        if (event.ctrlKey && event.key !== 'Control') {
+            window.commandKeys.push({ key: event.key, taken: event.defaultPrevented });
+        }
+    });
 };
 const statusIs = (text) => document.getElementById('status').textContent.startsWith(text);
 // The line has the focus, and the terminal shows it: its border differs with
@@ -820,8 +979,10 @@ async function play(browser, steps, axeMidway) {
             await browser.ime(text);
         } else if (action === 'paste' || action === 'compose') {
             await browser.run(action === 'paste' ? paste : compose, text);
-        } else if (action === 'click' || action === 'tap' || action === 'drag') {
+        } else if (['click', 'tap', 'mouse', 'drag'].includes(action)) {
             await browser[action](text);
+        } else if (action === 'key-down' || action === 'key-up') {
+            await browser[action === 'key-down' ? 'down' : 'up'](text);
         } else if (action === 'key') {
             await browser.run((init) => document.activeElement.dispatchEvent(
                 new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })), text);
@@ -842,6 +1003,15 @@ async function play(browser, steps, axeMidway) {
             await check(browser, onPromptRow, text === 'at once');
         } else if (action === 'check-focus') {
             await check(browser, focusShows);
+        } else if (action === 'check-screen-focus') {
+            if (!(await browser.run(() => document.activeElement === document.getElementById('screen')))) {
+                throw new Error('the screen has not the focus');
+            }
+        } else if (action === 'check-status') {
+            const status = await browser.run(() => document.getElementById('status').textContent);
+            if (status !== text) {
+                throw new Error(`the status is ${JSON.stringify(status)} while the program runs`);
+            }
         } else if (action === 'text-size') {
             await browser.run((size) => { document.documentElement.style.fontSize = size; }, text);
         } else if (action === 'forced-colors') {
@@ -972,10 +1142,17 @@ async function runCase(browser, server, name, viewport) {
         await browser.waitFor(endsWith, prompt(1));
         await axe(browser, 'at the start');
     }
+    if (want.taken) {
+        await browser.run(recordCommandKeys);
+    }
     await play(browser, want.steps, want.axe);
     await browser.waitFor(statusIs, want.status ? 'scores ' : ended);
     const got = await browser.run(state);
     const problems = [];
+    const kept = want.taken ? (await browser.run(() => window.commandKeys)).filter((key) => !key.taken) : [];
+    if (kept.length > 0) {
+        problems.push(`the browser's own action was not prevented for ${kept.map((key) => key.key).join(', ')}`);
+    }
     if (got.screen !== want.screen) {
         // Split once: a screen of a mebibyte split at each character would take minutes.
         const wanted = [...want.screen];
@@ -1005,6 +1182,27 @@ async function runCase(browser, server, name, viewport) {
 
 const start = () => (engine === 'webkit' ? webDriverBrowser() : puppeteerBrowser());
 
+// What the screen and the status show, for a failure's message: the
+// screen's last characters, as many as a few rows of its lines.
+async function shown(browser) {
+    const got = await within(2000, browser.run(state)).catch(() => null);
+    if (!got) {
+        return 'the page does not answer';
+    }
+    const tail = [...got.screen].slice(-400).join('');
+    return `the status is ${JSON.stringify(got.status)}; the screen (${got.screen.length} characters) ` +
+        `ends ${JSON.stringify(tail)}`;
+}
+
+// A promise's value, or a failure once ms have passed.
+function within(ms, promise) {
+    let timer;
+    const late = new Promise((_, fail) => {
+        timer = setTimeout(() => fail(new Error(`the case took more than its ${caseTime / 1000} s`)), ms);
+    });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 async function runCases() {
     const names = chosen.length > 0 ? chosen : Object.keys(cases);
     const unknown = names.filter((name) => !cases[name]);
@@ -1012,7 +1210,7 @@ async function runCases() {
         throw new Error(`no case ${unknown.join(', ')}; the cases are ${Object.keys(cases).join(', ')}`);
     }
     const server = await serve();
-    const browser = await start();
+    let browser = await start();
     let passed = 0, failed = 0;
     try {
         // WebKitWebDriver offers no touch and no phone's viewport; its
@@ -1020,17 +1218,31 @@ async function runCases() {
         const sizes = engine === 'webkit' ? [['desktop', desktop], ['narrow', narrow]]
             : [['desktop', desktop], ['phone', phone], ['narrow', narrow]];
         for (const [label, viewport] of sizes) {
+            if (firstFailure && failed > 0) {
+                break;
+            }
             await browser.size(viewport);
             const here = (n) => (label === 'desktop' ? n !== 'tap' : cases[n][label]) &&
                 (!cases[n].engines || cases[n].engines.includes(engine));
             for (const name of names.filter(here)) {
+                // The page's waits end at the case's end, and a second
+                // later the case fails whatever the page does.
+                caseEnd = performance.now() + caseTime;
+                const run = runCase(browser, server, name, viewport);
                 try {
-                    await runCase(browser, server, name, viewport);
+                    await within(caseTime + 1000, run);
                     console.log(`ok ${engine} ${label} ${name}`);
                     ++passed;
                 } catch (error) {
-                    console.log(`FAILED ${engine} ${label} ${name}: ${error.message}`);
+                    console.log(`FAILED ${engine} ${label} ${name}: ${error.message}; ${await shown(browser)}`);
                     ++failed;
+                    if (/took more than/.test(error.message)) {
+                        // A page that never answers may hold the browser: a new one.
+                        run.catch(() => {});
+                        await within(5000, browser.close()).catch(() => browser.kill());
+                        browser = await start();
+                        await browser.size(viewport);
+                    }
                 } finally {
                     if (cases[name].steps.some(([, action]) => action === 'forced-colors')) {
                         await browser.forcedColors(false);
@@ -1039,11 +1251,15 @@ async function runCases() {
                         await browser.size(viewport);
                     }
                 }
+                if (firstFailure && failed > 0) {
+                    break;
+                }
             }
         }
     } finally {
         await browser.close();
         server.stop();
+        keeper.done();
     }
     console.log(`${passed} passed, ${failed} failed`);
     return failed === 0;
@@ -1071,12 +1287,14 @@ async function runBench() {
                     }).observe(document, { subtree: true, childList: true, characterData: true });
                 }, prompt(1));
             }
+            caseEnd = performance.now() + caseTime;
             await browser.open(`${server.url()}?run=${run}`);
             await browser.waitFor(() => window.firstPromptAt !== undefined);
             firsts.push(await browser.run(() =>
                 window.firstPromptAt - performance.getEntriesByType('navigation')[0].loadEventStart));
         }
         const pasted = async (...text) => {
+            caseEnd = performance.now() + caseTime;
             await browser.open(server.url());
             await browser.waitFor(endsWith, prompt(1));
             await browser.run(paste, ...text);
@@ -1099,6 +1317,7 @@ async function runBench() {
         console.log(`paste-10-mebibytes-lines ${(await pasted(`${'9'.repeat(79)}\n`, (10 << 20) / 80))[0].toFixed(0)}`);
         // Each key after a paste of 1 MiB with no line end, from its keydown
         // to the next frame drawn: the median of five keys.
+        caseEnd = performance.now() + caseTime;
         await browser.open(server.url());
         await browser.waitFor(endsWith, prompt(1));
         await browser.run(paste, '9', 1 << 20);
@@ -1120,6 +1339,7 @@ async function runBench() {
     } finally {
         await browser.close();
         server.stop();
+        keeper.done();
     }
     return true;
 }
