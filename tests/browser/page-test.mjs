@@ -415,6 +415,40 @@ rm -rf $folders) <&3 3<&- &`;
     };
 })();
 
+// A test whose ctest is gone (a signal to ctest's pid alone) has nobody to
+// report to, so it ends, and the keeper clears what it started. Its parent
+// may be xvfb-run, which outlives ctest, so every ancestor is watched, up to
+// the system's first process: one that has ended, or is a zombie, ends it.
+const ancestorGone = (() => {
+    const stat = (pid) => {
+        try {
+            // "PID (NAME) STATE PPID ..."; NAME may hold spaces.
+            return readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+        } catch {
+            return null;
+        }
+    };
+    const ancestors = [];
+    for (let pid = process.ppid; pid > 1 && ancestors.length < 16; pid = Number(stat(pid)?.[1] ?? 0)) {
+        ancestors.push(pid);
+    }
+    const alive = (pid) => {
+        try {
+            process.kill(pid, 0);
+        } catch (error) {
+            return error.code !== 'ESRCH';
+        }
+        return stat(pid)?.[0] !== 'Z';
+    };
+    return () => !ancestors.every(alive);
+})();
+setInterval(() => {
+    if (ancestorGone()) {
+        console.log(`FAILED ${engine}: the process that started this test has ended`);
+        process.exit(1);
+    }
+}, 500).unref();
+
 // The server: python3's, on a free port, with the page's folder two levels
 // below its top, and beside it four other copies: one without the module,
 // one whose module traps at once, one whose module exits with status 7, one
