@@ -416,35 +416,31 @@ rm -rf $folders) <&3 3<&- &`;
 })();
 
 // A test whose ctest is gone (a signal to ctest's pid alone) has nobody to
-// report to, so it ends, and the keeper clears what it started. Its parent
-// may be xvfb-run, which outlives ctest, so every ancestor is watched, up to
-// the system's first process: one that has ended, or is a zombie, ends it.
-const ancestorGone = (() => {
-    const stat = (pid) => {
+// report to, so it ends, and the keeper clears what it started: its parent
+// has changed. For WebKit the parent is xvfb-run, which ctest's end does not
+// end, so xvfb-run's parent is watched too. Nothing further up is: ctest
+// may outlive the shell that started it.
+const parentGone = (() => {
+    const parentOf = (pid) => {
         try {
-            // "PID (NAME) STATE PPID ..."; NAME may hold spaces.
-            return readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+            // "PID (NAME) STATE PPID ...", and NAME may hold anything.
+            const [, name, ppid] = /^\d+ \((.*)\) \S (\d+)/s.exec(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+            return { name, ppid: Number(ppid) };
         } catch {
             return null;
         }
     };
-    const ancestors = [];
-    for (let pid = process.ppid; pid > 1 && ancestors.length < 16; pid = Number(stat(pid)?.[1] ?? 0)) {
-        ancestors.push(pid);
+    const watched = [];
+    for (let pid = process.ppid; parentOf(pid)?.name === 'xvfb-run';) {
+        watched.push([pid, parentOf(pid).ppid]);
+        pid = parentOf(pid).ppid;
     }
-    const alive = (pid) => {
-        try {
-            process.kill(pid, 0);
-        } catch (error) {
-            return error.code !== 'ESRCH';
-        }
-        return stat(pid)?.[0] !== 'Z';
-    };
-    return () => !ancestors.every(alive);
+    const parent = process.ppid;
+    return () => process.ppid !== parent || watched.some(([pid, ppid]) => parentOf(pid)?.ppid !== ppid);
 })();
 setInterval(() => {
-    if (ancestorGone()) {
-        console.log(`FAILED ${engine}: the process that started this test has ended`);
+    if (parentGone()) {
+        console.log(`FAILED ${engine}: ctest, or whatever started this test, has ended`);
         process.exit(1);
     }
 }, 500).unref();
