@@ -26,10 +26,10 @@ function hasLine(input) {
     return input.first < input.lines.length;
 }
 
-// The WASI calls, each import of the module (a test holds the module's
-// imports to this table) and the four of the arguments and the environment,
-// which it does not import, on host.memory(), the memory's buffer
-// as it is now. Standard input is a terminal's: a read returns at most one
+// The WASI calls: every one the module imports (a test holds its imports
+// to this table), and the four of the arguments and the environment, which
+// it does not import. They work on host.memory(), the memory's buffer as it
+// is now. Standard input is a terminal's: a read returns at most one
 // line, filling the iovecs in order, and the rest of a line that does not fit
 // stays for the next read; at the end of the input it returns 0 bytes.
 // Before it reads, a read asks host.waitForInput() whether it must return at
@@ -398,7 +398,8 @@ function lineEditor(line, show, queue) {
         },
         // Ctrl-U, a terminal's kill character: the whole line goes.
         kill() {
-            whole.set(whole.text(), 0, whole.text().length);
+            const text = whole.text();
+            whole.set(text, 0, text.length);
             replace('', 'kill');
         },
         // Before the browser's own edit, and after it, of the kind given,
