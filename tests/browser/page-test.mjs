@@ -398,6 +398,12 @@ done
 for file in $files; do groups="$groups
 $(cat "$file")"; done 2>/dev/null
 for group in $groups; do kill -s KILL -- "-$group"; done 2>/dev/null
+# A process of a group killed in the midst of a call may still add a file
+# as the folders are removed: they are removed once the groups are gone.
+tries=0
+for group in $groups; do
+    while kill -s 0 -- "-$group" && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.05; done
+done 2>/dev/null
 rm -rf $folders) <&3 3<&- &`;
     // Its pipe is descriptor 3: node closes a child's standard input when
     // the child ends, as this shell does at once.
