@@ -83,10 +83,13 @@ const mebibyte = '9'.repeat(1 << 20);
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
 // (keyPresses), enter it as an input method does (ime: no key events) or
-// in a composition, paste it, click or tap a control (mouse, tap: at its
-// top left corner), drag the mouse across a line of it, press a key and
-// hold it (key-down: pressed again, it repeats) or let it go (key-up), or
-// send the page a keydown of its own (key: for a key no driver has); then
+// in a composition, paste it (or a clipboard of the types given), click or
+// tap a control (mouse, tap: pointIn), drag the mouse across a line of it,
+// press a key and hold it (key-down: pressed again, it repeats) or let it
+// go (key-up), send the page a keydown of its own (key: for a key no
+// driver has) or an edit with no key (edit: its inputType, as a phone's
+// keyboard or the Edit menu sends it), or drop it (or the types given) on
+// the screen or on the line (drop, drop-on-line: pointIn); then
 // the whole screen and status line. phone, narrow: the case runs at that
 // size too; runs: the runs on the screen, a rule between each two (1 unless
 // told); axe: axe-core checks it; engines: only those run it; file: the
@@ -94,9 +97,8 @@ const mebibyte = '9'.repeat(1 << 20);
 // alone checked; folder: a broken copy of the page served instead; ahead:
 // keys typed while the page loads, before the steps; status: the status
 // line's pattern, for a run that fails; taken: the page takes every key
-// pressed with Ctrl from the browser. Other steps drop text on the screen,
-// change the window's size or the text's, or check the page (check-*) as
-// each says.
+// pressed with Ctrl from the browser. Other steps change the window's
+// size or the text's, or check the page (check-*) as each says.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
