@@ -714,8 +714,8 @@ async function puppeteerBrowser() {
             await page.mouse.up();
         },
         async tap(selector) {
-            const box = await (await page.$(selector)).boundingBox();
-            await page.touchscreen.tap(box.x + 5, box.y + 5);
+            const [x, y] = pointIn(selector, await (await page.$(selector)).boundingBox());
+            await page.touchscreen.tap(x, y);
         },
         async mouse(selector) {
             const [x, y] = pointIn(selector, await (await page.$(selector)).boundingBox());
