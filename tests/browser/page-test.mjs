@@ -83,10 +83,13 @@ const mebibyte = '9'.repeat(1 << 20);
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
 // (keyPresses), enter it as an input method does (ime: no key events) or
-// in a composition, paste it, click or tap a control (mouse, tap: at its
-// top left corner), drag the mouse across a line of it, press a key and
-// hold it (key-down: pressed again, it repeats) or let it go (key-up), or
-// send the page a keydown of its own (key: for a key no driver has); then
+// in a composition, paste it (or a clipboard of the types given), click or
+// tap a control (mouse, tap: pointIn), drag the mouse across a line of it,
+// press a key and hold it (key-down: pressed again, it repeats) or let it
+// go (key-up), send the page a keydown of its own (key: for a key no
+// driver has) or an edit with no key (edit: its inputType, as a phone's
+// keyboard or the Edit menu sends it), or drop it (or the types given) on
+// the screen or on the line (drop, drop-on-line: pointIn); then
 // the whole screen and status line. phone, narrow: the case runs at that
 // size too; runs: the runs on the screen, a rule between each two (1 unless
 // told); axe: axe-core checks it; engines: only those run it; file: the
@@ -94,9 +97,8 @@ const mebibyte = '9'.repeat(1 << 20);
 // alone checked; folder: a broken copy of the page served instead; ahead:
 // keys typed while the page loads, before the steps; status: the status
 // line's pattern, for a run that fails; taken: the page takes every key
-// pressed with Ctrl from the browser. Other steps drop text on the screen,
-// change the window's size or the text's, or check the page (check-*) as
-// each says.
+// pressed with Ctrl from the browser. Other steps change the window's
+// size or the text's, or check the page (check-*) as each says.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
@@ -365,8 +367,64 @@ const cases = {
     'no-script': { engines: ['chromium'], noScript: true, steps: [], screen: '' },
     // PageUp and PageDown in the line scroll the transcript back and forth.
     'page-keys': {
-        steps: [[1, 'paste', '\n'.repeat(80)], [0, 'check-page-keys'], [0, 'type', '{Control+d}']],
-        screen: session(['\n'.repeat(80)], []),
+        steps: [[1, 'paste', '\n'.repeat(150)], [0, 'check-page-keys'], [0, 'type', '{Control+d}']],
+        screen: session(['\n'.repeat(150)], []),
+    },
+
+    // The keys, edits, clipboard and drops the page takes, and those it leaves.
+    // Keys that are not the page's leave the line as it is: an input
+    // method's Enter, Z, D and U alone, with AltGr (Ctrl+Alt: ż on a Polish
+    // layout) or with Ctrl+Meta; Ctrl-Y redoes.
+    'keys-not-taken': {
+        steps: thenEnd([[1, 'type', '12'], ...[{ key: 'Enter', code: 'Enter', isComposing: true },
+            { key: 'Enter', code: 'Enter', keyCode: 229 }, { key: 'z', code: 'KeyZ' }, { key: 'ż', code: 'KeyZ', ctrlKey: true, altKey: true },
+            { key: 'd', code: 'KeyD' }, { key: 'd', code: 'KeyD', ctrlKey: true, altKey: true },
+            { key: 'd', code: 'KeyD', ctrlKey: true, metaKey: true }, { key: 'u', code: 'KeyU', ctrlKey: true, altKey: true }]
+            .map((init) => [1, 'key', init]), [1, 'type', '3\n'], [2, 'type', '5{Control+z}{Control+y}6\n']], 2),
+        screen: session(['123\n', '56\n'], [123, 56]),
+    },
+    // A phone's Enter and the Edit menu's Undo and Redo come as edits alone.
+    'edits-without-keys': {
+        steps: thenEnd([[1, 'type', '5'], [1, 'edit', 'historyUndo'], [1, 'edit', 'historyRedo'], [1, 'type', '6'],
+            [1, 'edit', 'insertParagraph'], [2, 'type', '7'], [2, 'edit', 'historyUndo'], [2, 'type', '8'],
+            [2, 'edit', 'insertLineBreak']], 2),
+        screen: session(['56\n', '8\n'], [56, 8]),
+    },
+    // The browser's clipboard: a copy of a few characters, each of two
+    // pastes undone alone, a cut and a copy of a long line (whole, beyond
+    // the text control's part) and Ctrl+V on the screen, which pastes in the
+    // line.
+    clipboard: {
+        steps: [[1, 'type', '12{Shift+Home}{Control+c}{End}{Control+v}{Control+v}{Control+z}'], [1, 'paste', `${' '.repeat(9000)}7`],
+            [1, 'type', '{Control+a}{Control+x}{End}5\n'],
+            [2, 'type', '{Shift+Tab}{Control+v}{Control+a}{Control+c}{Control+End} {Control+v}\n']],
+        screen: session(['5\n', `1212${' '.repeat(9000)}7 1212${' '.repeat(9000)}7\n`], [5, 1212, 7, 1212]),
+    },
+    // A click in a long line that was all selected selects in the control
+    // alone: Shift+ArrowRight and a 9 then replace one 9; an arrow that ends
+    // a selection beyond the control's part puts the caret at its end, not
+    // one further, as the browser's own arrow would.
+    'long-line-click': {
+        steps: thenEnd([[1, 'paste', `4 ${'9'.repeat(9000)} 7`], [1, 'type', '{Control+a}'], [1, 'mouse', '#line'],
+            [1, 'type', '{Shift+ArrowRight}9{Control+End}{ArrowLeft}{Shift+Control+Home}{ArrowRight}5\n']], 3),
+        screen: session([`4 ${'9'.repeat(9000)} 57\n`], [4, 2147483647, 57]),
+    },
+    // Text dropped on the line goes where it falls (its end), the
+    // browser's drop (Chromium alone can be sent one); dropped on the screen
+    // with the focus elsewhere, it goes in at the caret and the line has the focus.
+    'drop-on-line': {
+        engines: ['chromium'],
+        steps: thenEnd([[1, 'type', '12{ArrowLeft}'], [1, 'drop-on-line', '9'], [1, 'type', '{End}'], [1, 'blur'], [1, 'drop', '4'],
+            [1, 'check-focus'], [1, 'type', '\n']], 1),
+        screen: session(['1294\n'], [1294]),
+    },
+    // A paste or a drop of no text (an image) leaves the line as it is, its
+    // selection too; after the end, a drop is not the line's.
+    'no-text': {
+        steps: [[1, 'type', '12{Shift+ArrowLeft}'], [1, 'paste', { 'text/html': '<img src="scores.png" alt="">' }],
+            [1, 'drop', { 'text/html': '<img src="scores.png" alt="">' }], [1, 'type', '{End}3\n'], [2, 'type', '{Control+d}'],
+            [0, 'wait-end'], [0, 'drop', '5\n']],
+        screen: session(['123\n'], [123]),
     },
 };
 
@@ -561,6 +619,11 @@ const keyPresses = (text) => [...text.matchAll(/\{([^}]+)\}|./gsu)].map(([token,
     return { key: parts.pop(), held: parts };
 });
 
+// Where a mouse's click or a drop falls on the element selected, of that
+// box: its top left corner; on the line, whose first row starts with the
+// prompt, near its right end (clear of a scroll bar), halfway down.
+const pointIn = (selector, box) => (selector === '#line' ? [box.x + box.width - 40, box.y + box.height / 2] : [box.x + 5, box.y + 5]);
+
 const desktop = { width: 1280, height: 800 };
 const phone = { width: 390, height: 844, touch: true };
 const narrow = { width: 320, height: 640, touch: true };
@@ -626,6 +689,23 @@ async function puppeteerBrowser() {
             }
         },
         click: (selector) => page.click(selector),
+        // Chromium: a drag from another program, as the browser gets it,
+        // dropped on the element (pointIn), which the browser acts
+        // on as on a real one (a drop the page does not take on the screen
+        // is lost, one on the line goes where it falls).
+        async drop(selector, items) {
+            if (engine !== 'chromium') {
+                await page.evaluate(drop, selector, items);
+                return;
+            }
+            const [x, y] = pointIn(selector, await (await page.$(selector)).boundingBox());
+            const cdp = await page.createCDPSession();
+            const data = { items: Object.entries(items).map(([mimeType, value]) => ({ mimeType, data: value })), dragOperationsMask: 1 };
+            for (const type of ['dragEnter', 'dragOver', 'drop']) {
+                await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+            }
+            await cdp.detach();
+        },
         async drag(selector) {
             const box = await (await page.$(selector)).boundingBox();
             await page.mouse.move(box.x + 2, box.y + 8);
@@ -634,12 +714,12 @@ async function puppeteerBrowser() {
             await page.mouse.up();
         },
         async tap(selector) {
-            const box = await (await page.$(selector)).boundingBox();
-            await page.touchscreen.tap(box.x + 5, box.y + 5);
+            const [x, y] = pointIn(selector, await (await page.$(selector)).boundingBox());
+            await page.touchscreen.tap(x, y);
         },
         async mouse(selector) {
-            const box = await (await page.$(selector)).boundingBox();
-            await page.mouse.click(box.x + 5, box.y + 5);
+            const [x, y] = pointIn(selector, await (await page.$(selector)).boundingBox());
+            await page.mouse.click(x, y);
         },
         async size(viewport) {
             // Firefox ESR 140 sets the size but has no screen orientation to set with it.
@@ -720,7 +800,8 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
+        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F',
+        End: '\uE010', ArrowRight: '\uE014', Alt: '\uE00A', Meta: '\uE03D' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -744,12 +825,13 @@ async function webDriverBrowser() {
                 { type: 'pointerMove', x: x + 148, y, origin: 'viewport', duration: 100 }, { type: 'pointerUp', button: 0 }] }]);
         },
         async mouse(selector) {
-            const box = await run((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector);
+            const [x, y] = pointIn(selector, await run((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector));
             await actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
-                { type: 'pointerMove', x: Math.round(box.x + 5), y: Math.round(box.y + 5), origin: 'viewport' },
+                { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
                 { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }]);
         },
         tap: () => { throw new Error('no touch in WebKitWebDriver'); },
+        drop: (selector, items) => run(drop, selector, items),
         size: (viewport) => call('POST', `${at}/window/rect`, { width: viewport.width, height: viewport.height }),
         close: async () => { await call('DELETE', at).catch(() => {}); stop(); },
         kill: () => stop('SIGKILL'),
@@ -772,29 +854,39 @@ const endsWith = (text) => document.getElementById('screen').textContent.endsWit
     !document.getElementById('line').disabled;
 // A paste as the browser makes one, of text repeated times, then rest (made
 // in the page, where it is long), with the text on a clipboard of its own,
-// at the line, at the time kept in pasteStart. Firefox hands a page's own
-// paste event an empty clipboard, so there the text goes in as the editing
-// command inserts it, as a paste the page did not take would.
+// at the line, at the time kept in pasteStart; or of a clipboard that holds
+// other types (an object of each type's data), whose text a text control
+// takes if it has some. Firefox hands a page's own paste event an empty
+// clipboard, so there the text goes in as the editing command inserts it,
+// as a paste the page did not take would.
 const paste = (text, times = 1, rest = '') => {
-    text = text.repeat(times) + rest;
+    const data = typeof text === 'string' ? { 'text/plain': text.repeat(times) + rest } : text;
     window.pasteStart = performance.now();
     const clipboard = new DataTransfer();
-    clipboard.setData('text/plain', text);
+    for (const [type, value] of Object.entries(data)) {
+        clipboard.setData(type, value);
+    }
     const line = document.getElementById('line');
-    if (line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true, cancelable: true }))) {
+    if (line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true, cancelable: true })) &&
+        data['text/plain']) {
         line.focus();
-        document.execCommand('insertText', false, text);
+        document.execCommand('insertText', false, data['text/plain']);
     }
 };
 // A composition as the page sees one, its events made by the page: no
 // driver here can end a composition that Chromium's Input.imeSetComposition
-// began, and Firefox and WebKit offer none.
+// began, and Firefox and WebKit offer none. Returns whether the screen
+// stayed as it was until the composition ended: its text is not the
+// input method's until then.
 const compose = (text) => {
     const line = document.getElementById('line');
+    const screen = document.getElementById('screen').textContent;
     line.dispatchEvent(new CompositionEvent('compositionstart', { bubbles: true }));
     line.setRangeText(text, line.selectionStart, line.selectionEnd, 'end');
     line.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: text, isComposing: true, bubbles: true }));
+    const kept = document.getElementById('screen').textContent === screen;
     line.dispatchEvent(new CompositionEvent('compositionend', { data: text, bubbles: true }));
+    return kept;
 };
 // Records each key pressed with Ctrl as the page leaves it: whether it
 // took the key from the browser (whose Ctrl-D opens a bookmark dialog).
@@ -957,13 +1049,18 @@ const echoShown = () => {
     }
     return last.parentElement.checkVisibility({ contentVisibilityAuto: true });
 };
-// Text dragged from elsewhere, dropped on the screen.
-const drop = (text) => {
+// What a drag from elsewhere carries: text, or an object of each type's data.
+const dragData = (text) => (typeof text === 'string' ? { 'text/plain': text } : text);
+// Where no driver can drag from outside the page: the events of a drop on
+// the element selected, made by the page, which the browser does not act on.
+const drop = (selector, items) => {
     const data = new DataTransfer();
-    data.setData('text/plain', text);
-    const screen = document.getElementById('screen');
+    for (const [type, value] of Object.entries(items)) {
+        data.setData(type, value);
+    }
+    const target = document.querySelector(selector);
     for (const type of ['dragenter', 'dragover', 'drop']) {
-        screen.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
     }
 };
 // The window's scroll, once it has stopped moving (a browser may scroll
@@ -1013,8 +1110,12 @@ async function play(browser, steps, axeMidway) {
             await browser.type(text);
         } else if (action === 'ime') {
             await browser.ime(text);
-        } else if (action === 'paste' || action === 'compose') {
-            await browser.run(action === 'paste' ? paste : compose, text);
+        } else if (action === 'paste') {
+            await browser.run(paste, text);
+        } else if (action === 'compose') {
+            if (!(await browser.run(compose, text))) {
+                throw new Error(`the line was sent before the composition of ${JSON.stringify(text)} ended`);
+            }
         } else if (['click', 'tap', 'mouse', 'drag'].includes(action)) {
             await browser[action](text);
         } else if (action === 'key-down' || action === 'key-up') {
@@ -1022,6 +1123,9 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'key') {
             await browser.run((init) => document.activeElement.dispatchEvent(
                 new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })), text);
+        } else if (action === 'edit') {
+            await browser.run((inputType) => document.getElementById('line').dispatchEvent(
+                new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true })), text);
         } else if (action === 'check-selected') {
             if (!(await browser.run(() => {
                 const selection = document.getSelection();
@@ -1100,16 +1204,24 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'check-watched-row') {
             await browser.waitFor(() => window.rowAtPrompt);
             await check(browser, () => window.rowAtPrompt);
-        } else if (action === 'drop') {
-            await browser.run(drop, text);
+        } else if (action === 'drop' || action === 'drop-on-line') {
+            await browser.drop(action === 'drop' ? '#screen' : '#line', dragData(text));
         } else if (action === 'check-page-keys') {
-            const [bottom, view] = await browser.run(settledScroll);
-            await browser.type('{PageUp}');
-            const [up] = await browser.run(settledScroll);
-            await browser.type('{PageDown}');
-            const [down] = await browser.run(settledScroll);
-            if (!(up <= bottom - view / 2 && Math.abs(down - bottom) <= 2)) {
-                throw new Error(`the view scrolled from ${bottom} to ${up} by PageUp and to ${down} by PageDown (view ${view})`);
+            // Each by the view above the bar less a row, which a browser's
+            // own scroll by a page is not; with Alt, Ctrl or Meta, not at all.
+            const [bottom] = await browser.run(settledScroll);
+            const page = await browser.run(() => document.documentElement.clientHeight - document.getElementById('bar').offsetHeight -
+                parseFloat(getComputedStyle(document.getElementById('screen')).lineHeight));
+            const scrolls = [];
+            for (const key of ['{PageUp}', '{PageUp}', '{Alt+PageUp}', '{Control+PageUp}', '{Meta+PageUp}', '{PageDown}',
+                '{Alt+PageDown}', '{PageDown}']) {
+                await browser.type(key);
+                scrolls.push((await browser.run(settledScroll))[0]);
+            }
+            const want = [-1, -2, -2, -2, -2, -1, -1, 0].map((pages) => bottom + pages * page);
+            if (scrolls.some((y, k) => Math.abs(y - want[k]) > 2)) {
+                throw new Error(`from ${bottom}, PageUp twice, Alt-, Ctrl-, Meta-PageUp, PageDown, Alt-PageDown and PageDown ` +
+                    `scrolled the view to ${scrolls.join(', ')}, not ${want.join(', ')}`);
             }
         } else if (action === 'check-in-view') {
             // After the next frame, when the page keeps it in view, above
