@@ -79,9 +79,6 @@ if (session([], answers.map(Number)) !== piped) {
 const thenEnd = (steps, answered) => (answered < answers.length ? [...steps, [answered + 1, 'type', '{Control+d}']] : steps);
 const ended = 'scores has ended, with exit status 0.';
 const mebibyte = '9'.repeat(1 << 20);
-// The engines whose driver's click on the line's last rows moves its caret
-// (WebKitWebDriver's leaves it where it was; one on its first row moves it).
-const edgeEngines = ['chromium', 'firefox'];
 // A line longer than two of the line's windows, whose digits differ from
 // their neighbours': a character more or less anywhere in it shows.
 const windowLine = '1234567890'.repeat(2000);
@@ -382,14 +379,14 @@ const cases = {
     // one (after the first paste the window starts at the line's start, and
     // its end would fall in an emoji), and the caret is in view;
     'window-edge-emoji': {
-        engines: edgeEngines, steps: [[1, 'paste', `1${'😀'.repeat(5000)}2`], [1, 'line-edge', 'start'], [1, 'paste', '34'], [1, 'check-caret'],
+        steps: [[1, 'paste', `1${'😀'.repeat(5000)}2`], [1, 'line-edge', 'start'], [1, 'paste', '34'], [1, 'check-caret'],
             [1, 'line-edge', 'end'], [1, 'paste', '5'], [1, 'type', '\n']],
         screen: session([`1${'😀'.repeat(905)}34${'😀'.repeat(3189)}5${'😀'.repeat(906)}2\n`], [1]),
     },
     // Backspace at the window's start and Delete at its end take the
     // character beyond it;
     'window-edge-delete': {
-        engines: edgeEngines, steps: thenEnd([[1, 'paste', windowLine], [1, 'line-edge', 'start'], [1, 'type', '\b'], [1, 'line-edge', 'end'],
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'line-edge', 'start'], [1, 'type', '\b'], [1, 'line-edge', 'end'],
             [1, 'type', '{Delete}\n']], 1),
         screen: session([`${windowLine.slice(0, 11807)}${windowLine.slice(11808, 15904)}${windowLine.slice(15905)}\n`],
             [2147483647]),
@@ -397,7 +394,7 @@ const cases = {
     // a click ends a selection that reaches beyond the window (Shift-Ctrl-Home
     // from the line's end) where it falls;
     'window-click-in-selection': {
-        engines: edgeEngines, steps: thenEnd([[1, 'paste', windowLine], [1, 'type', '{Shift+Control+Home}'], [1, 'line-edge', 'end'],
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'type', '{Shift+Control+Home}'], [1, 'line-edge', 'end'],
             [1, 'type', '{ArrowLeft}3\n']], 1),
         screen: session([`${windowLine.slice(0, 8191)}3${windowLine.slice(8191)}\n`], [2147483647]),
     },
@@ -410,6 +407,15 @@ const cases = {
                 '{Shift+Control+Home}{ArrowDown}4{Shift+Control+End}{Home}5{Shift+Control+Home}{End}6' +
                 '{Shift+Control+End}{PageUp}7{Shift+Control+Home}{PageDown}8{Control+Home}{ArrowRight}9\n']], 1),
         screen: session([`${windowLine[0]}9${windowLine.slice(1, 11807)}12345678${windowLine.slice(11807)}\n`], [2147483647]),
+    },
+    // Shift with Ctrl and an arrow selects a word, the line's digits, as far
+    // as the window's edge, and Shift with an arrow then reaches beyond it,
+    // backward and forward (Firefox's word moves stop where a row wraps);
+    'window-word-select': {
+        engines: ['chromium', 'webkit'],
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'line-edge', 'start'],
+            [1, 'type', '{ArrowLeft}{Shift+Control+ArrowLeft}{Shift+ArrowLeft}5{Shift+Control+ArrowRight}{Shift+ArrowRight}6\n']], 1),
+        screen: session([`${windowLine.slice(0, 7711)}56${windowLine.slice(15904)}\n`], [2147483647]),
     },
     // Shift-Ctrl-End and Shift-Ctrl-Home keep the selection's far end where
     // it was, and Shift with an arrow moves its near end, forward and
@@ -430,11 +436,12 @@ const cases = {
         screen: session([`${windowLine.slice(0, 11807)}\n`], [2147483647]),
     },
     // a line the control holds whole, pasted, shows its caret at its end,
-    // and a paste over a selection within it replaces just that.
+    // and after Ctrl-Home at its start; a paste over a selection within it
+    // replaces just that.
     'window-whole-line': {
-        steps: [[1, 'paste', `7 ${windowLine.slice(0, 3000)}`], [1, 'check-caret'], [1, 'type', '\n'],
-            [3, 'type', '1234{ArrowLeft}{Shift+ArrowLeft}'], [3, 'paste', '5'], [3, 'type', '\n{Control+d}']],
-        screen: session([`7 ${windowLine.slice(0, 3000)}\n`, '', '1254\n'], [7, 2147483647, 1254]),
+        steps: [[1, 'paste', `7 ${windowLine.slice(0, 3000)}`], [1, 'check-caret'], [1, 'type', '{Control+Home}'], [1, 'check-caret'],
+            [1, 'type', '8\n'], [3, 'type', '1234{ArrowLeft}{Shift+ArrowLeft}'], [3, 'paste', '5'], [3, 'type', '\n{Control+d}']],
+        screen: session([`87 ${windowLine.slice(0, 3000)}\n`, '', '1254\n'], [87, 2147483647, 1254]),
     },
 };
 
@@ -1228,11 +1235,12 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'line-edge') {
             // A click just before the first character the control shows, or
             // on its last row, past its last character (the cases' lines end
-            // their window in a row part full), clear of a scroll bar laid
-            // over the control's right edge.
+            // their window in a row part full), clear of the scroll bar that
+            // WebKit lays over the control's right edge (a click 20 px in
+            // still scrolls).
             const { box, indent, scrollTop, bottom, row } = await browser.run(lineLayout, text);
             await browser.mouseAt(...(text === 'start' ? [box.left + indent + 1, box.top + row / 2]
-                : [box.right - 20, box.top + bottom - scrollTop - row / 2]));
+                : [box.right - 60, box.top + bottom - scrollTop - row / 2]));
         } else if (action === 'drop') {
             await browser.run(drop, text);
         } else if (action === 'check-page-keys') {
