@@ -417,6 +417,13 @@ const cases = {
             [1, 'type', '{ArrowLeft}{Shift+Control+ArrowLeft}{Shift+ArrowLeft}5{Shift+Control+ArrowRight}{Shift+ArrowRight}6\n']], 1),
         screen: session([`${windowLine.slice(0, 7711)}56${windowLine.slice(15904)}\n`], [2147483647]),
     },
+    // where a word move ends a selection beyond the window at its edge, a
+    // key goes in at the caret the control shows, replacing nothing unseen;
+    'window-word-collapse': {
+        engines: ['chromium', 'webkit'],
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'type', '{Shift+Control+Home}{Shift+Control+ArrowRight}5\n']], 1),
+        screen: session([`${windowLine.slice(0, 8192)}5${windowLine.slice(8192)}\n`], [2147483647]),
+    },
     // Shift-Ctrl-End and Shift-Ctrl-Home keep the selection's far end where
     // it was, and Shift with an arrow moves its near end, forward and
     // backward: a paste replaces it all (Firefox's paste here is the editing
