@@ -87,9 +87,11 @@ const windowLine = '1234567890'.repeat(2000);
 // that number at the screen's end (0: do not wait), then type TEXT key by key
 // (keyPresses), enter it as an input method does (ime: no key events) or
 // in a composition, paste it, click or tap a control (mouse, tap: at its
-// top left corner; line-edge: the line's text at its start or end), drag the mouse across a line of it, press a key and
-// hold it (key-down: pressed again, it repeats) or let it go (key-up), or
-// send the page a keydown of its own (key: for a key no driver has); then
+// top left corner; line-edge: the line's text, at its start or its end),
+// drag the mouse across a line of it, press a key and hold it (key-down:
+// pressed again, it repeats) or let it go (key-up), send the page a keydown
+// of its own (key: for a key no driver has), or copy or cut the line's
+// selection (copy, cut: TEXT is what the clipboard must be given); then
 // the whole screen and status line. phone, narrow: the case runs at that
 // size too; runs: the runs on the screen, a rule between each two (1 unless
 // told); axe: axe-core checks it; engines: only those run it; file: the
@@ -400,7 +402,8 @@ const cases = {
     },
     // each arrow, Home, End, PageUp and PageDown ends a selection from the
     // middle to an end of the line at its start or its end, where the next
-    // digit goes, in view, and a key after Ctrl-Home goes past the first;
+    // digit goes, in view; after Ctrl-Home, ArrowRight moves past the first
+    // character;
     'window-selection-keys': {
         steps: thenEnd([[1, 'paste', windowLine], [1, 'line-edge', 'start'], [1, 'type', '{ArrowLeft}{Shift+Control+End}{ArrowLeft}'],
             [1, 'check-caret'], [1, 'type', '1{Shift+Control+Home}{ArrowRight}2{Shift+Control+End}{ArrowUp}3' +
@@ -1045,8 +1048,8 @@ const echoShown = () => {
 // The line's control, first scrolled to its top (edge 'start') or its
 // bottom (edge 'end') if asked, as the mouse's wheel scrolls it: its box,
 // its text's indent and row, its view of its text (scrollTop to bottom),
-// and its caret, laid out in a copy of its text as it lays it out ({x, y}
-// from its text's top left corner, y a row's middle).
+// and its caret's row (the middle of it, from the text's top), laid out in
+// a copy of its text as the control lays it out.
 const lineLayout = async (edge) => {
     const line = document.getElementById('line');
     // Firefox may scroll it back to its caret in the next frame.
@@ -1066,7 +1069,7 @@ const lineLayout = async (edge) => {
     const [origin, mark] = [copy.getBoundingClientRect(), caret.getBoundingClientRect()];
     const layout = { box: line.getBoundingClientRect().toJSON(), indent: parseFloat(style.textIndent),
         row: parseFloat(style.lineHeight), scrollTop: line.scrollTop, bottom: line.scrollTop + line.clientHeight,
-        caret: { x: mark.left - origin.left, y: (mark.top + mark.bottom) / 2 - origin.top } };
+        caret: (mark.top + mark.bottom) / 2 - origin.top };
     copy.remove();
     return layout;
 };
@@ -1228,8 +1231,8 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'check-caret') {
             // The caret is on a row the line's control shows.
             const { caret, scrollTop, bottom } = await browser.run(lineLayout);
-            if (!(caret.y >= scrollTop && caret.y <= bottom)) {
-                throw new Error(`the caret is ${caret.y} px down the line's text, of which its control shows ${scrollTop} to ${bottom} px`);
+            if (!(caret >= scrollTop && caret <= bottom)) {
+                throw new Error(`the caret is ${caret} px down the line's text, of which its control shows ${scrollTop} to ${bottom} px`);
             }
         } else if (action === 'copy' || action === 'cut') {
             await browser.run(watchCopy);
