@@ -209,11 +209,11 @@ function lineHistory(read, write) {
 // characters of the line, a window around the caret: returns the window's
 // [from, to) in text, which never parts the halves of a surrogate pair.
 function boundLine(text, caret, length) {
-    const low = (at) => /[\uDC00-\uDFFF]/.test(text[at] || '');
+    const low = (at) => /[\uDC00-\uDFFF]/.test(text.charAt(at));
     let from = Math.max(0, Math.min(caret - length / 2, text.length - length));
     from += low(from) ? 1 : 0;
     let to = Math.min(text.length, from + length);
-    to -= to < text.length && low(to) ? 1 : 0;
+    to -= low(to) ? 1 : 0;
     return [from, to];
 }
 
@@ -250,8 +250,9 @@ function lineWindow(line, length) {
         }
         const at = (k) => Math.max(0, Math.min(k - from, shown.length));
         line.setSelectionRange(at(start), at(end), backward ? 'backward' : 'forward');
-        if (moved && (head || tail)) {
-            // The control's scroll is no longer where its caret is.
+        if (moved) {
+            // The control keeps its scroll, which is then not where its
+            // caret is: after a paste, the window moved, an undo.
             const focus = at(backward ? start : end) / Math.max(1, shown.length);
             line.scrollTop = focus * line.scrollHeight - line.clientHeight / 2;
         }

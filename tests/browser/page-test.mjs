@@ -79,17 +79,22 @@ if (session([], answers.map(Number)) !== piped) {
 const thenEnd = (steps, answered) => (answered < answers.length ? [...steps, [answered + 1, 'type', '{Control+d}']] : steps);
 const ended = 'scores has ended, with exit status 0.';
 const mebibyte = '9'.repeat(1 << 20);
+// A line longer than two of the line's windows, whose digits differ from
+// their neighbours': a character more or less anywhere in it shows.
+const windowLine = '1234567890'.repeat(2000);
 
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
 // (keyPresses), enter it as an input method does (ime: no key events) or
 // in a composition, paste it (or a clipboard of the types given), click or
-// tap a control (mouse, tap: pointIn), drag the mouse across a line of it,
-// press a key and hold it (key-down: pressed again, it repeats) or let it
-// go (key-up), send the page a keydown of its own (key: for a key no
-// driver has) or an edit with no key (edit: its inputType, as a phone's
-// keyboard or the Edit menu sends it), or drop it (or the types given) on
-// the screen or on the line (drop, drop-on-line: pointIn); then
+// tap a control (mouse, tap: pointIn; line-edge: the line's text, at its
+// start or its end), drag the mouse across a line of it, press a key and
+// hold it (key-down: pressed again, it repeats) or let it go (key-up), send
+// the page a keydown of its own (key: for a key no driver has) or an edit
+// with no key (edit: its inputType, as a phone's keyboard or the Edit menu
+// sends it), drop it (or the types given) on the screen or on the line
+// (drop, drop-on-line: pointIn), or copy or cut the line's selection (copy,
+// cut: TEXT is what the clipboard must be given); then
 // the whole screen and status line. phone, narrow: the case runs at that
 // size too; runs: the runs on the screen, a rule between each two (1 unless
 // told); axe: axe-core checks it; engines: only those run it; file: the
@@ -426,6 +431,86 @@ const cases = {
             [0, 'wait-end'], [0, 'drop', '5\n']],
         screen: session(['123\n'], [123]),
     },
+
+    // The line's window: 8,192 code units of a longer line around the
+    // caret, moved once the caret comes within 2,048 of its edge. A click at
+    // the window's first or last character (line-edge), then an edit there:
+    // a paste at each edge of a line of emoji goes between two, never into
+    // one (after the first paste the window starts at the line's start, and
+    // its end would fall in an emoji), and the caret is in view;
+    'window-edge-emoji': {
+        steps: [[1, 'paste', `1${'😀'.repeat(5000)}2`], [1, 'line-edge', 'start'], [1, 'paste', '34'], [1, 'check-caret'],
+            [1, 'line-edge', 'end'], [1, 'paste', '5'], [1, 'type', '\n']],
+        screen: session([`1${'😀'.repeat(905)}34${'😀'.repeat(3189)}5${'😀'.repeat(906)}2\n`], [1]),
+    },
+    // Backspace at the window's start and Delete at its end take the
+    // character beyond it;
+    'window-edge-delete': {
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'line-edge', 'start'], [1, 'type', '\b'], [1, 'line-edge', 'end'],
+            [1, 'type', '{Delete}\n']], 1),
+        screen: session([`${windowLine.slice(0, 11807)}${windowLine.slice(11808, 15904)}${windowLine.slice(15905)}\n`],
+            [2147483647]),
+    },
+    // a click ends a selection that reaches beyond the window (Shift-Ctrl-Home
+    // from the line's end) where it falls;
+    'window-click-in-selection': {
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'type', '{Shift+Control+Home}'], [1, 'line-edge', 'end'],
+            [1, 'type', '{ArrowLeft}3\n']], 1),
+        screen: session([`${windowLine.slice(0, 8191)}3${windowLine.slice(8191)}\n`], [2147483647]),
+    },
+    // each arrow, Home, End, PageUp and PageDown ends a selection from the
+    // middle to an end of the line at its start or its end, where the next
+    // digit goes, in view; after Ctrl-Home, ArrowRight moves past the first
+    // character;
+    'window-selection-keys': {
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'line-edge', 'start'], [1, 'type', '{ArrowLeft}{Shift+Control+End}{ArrowLeft}'],
+            [1, 'check-caret'], [1, 'type', '1{Shift+Control+Home}{ArrowRight}2{Shift+Control+End}{ArrowUp}3' +
+                '{Shift+Control+Home}{ArrowDown}4{Shift+Control+End}{Home}5{Shift+Control+Home}{End}6' +
+                '{Shift+Control+End}{PageUp}7{Shift+Control+Home}{PageDown}8{Control+Home}{ArrowRight}9\n']], 1),
+        screen: session([`${windowLine[0]}9${windowLine.slice(1, 11807)}12345678${windowLine.slice(11807)}\n`], [2147483647]),
+    },
+    // Shift with Ctrl and an arrow selects a word, the line's digits, as far
+    // as the window's edge, and Shift with an arrow then reaches beyond it,
+    // backward and forward (Firefox's word moves stop where a row wraps);
+    'window-word-select': {
+        engines: ['chromium', 'webkit'],
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'line-edge', 'start'],
+            [1, 'type', '{ArrowLeft}{Shift+Control+ArrowLeft}{Shift+ArrowLeft}5{Shift+Control+ArrowRight}{Shift+ArrowRight}6\n']], 1),
+        screen: session([`${windowLine.slice(0, 7711)}56${windowLine.slice(15904)}\n`], [2147483647]),
+    },
+    // where a word move ends a selection beyond the window at its edge, a
+    // key goes in at the caret the control shows, replacing nothing unseen;
+    'window-word-collapse': {
+        engines: ['chromium', 'webkit'],
+        steps: thenEnd([[1, 'paste', windowLine], [1, 'type', '{Shift+Control+Home}{Shift+Control+ArrowRight}5\n']], 1),
+        screen: session([`${windowLine.slice(0, 8192)}5${windowLine.slice(8192)}\n`], [2147483647]),
+    },
+    // Shift-Ctrl-End and Shift-Ctrl-Home keep the selection's far end where
+    // it was, and Shift with an arrow moves its near end, forward and
+    // backward: a paste replaces it all (Firefox's paste here is the editing
+    // command's, which sends no beforeinput, unlike a paste of its own);
+    'window-selection-ends': {
+        engines: ['chromium', 'webkit'],
+        steps: [[1, 'paste', windowLine], [1, 'line-edge', 'start'],
+            [1, 'type', '{ArrowLeft}{Shift+Control+End}{Shift+Control+Home}{Shift+Control+End}{Shift+ArrowLeft}'], [1, 'paste', '9'],
+            [1, 'type', '{Shift+Control+Home}{Shift+ArrowRight}'], [1, 'paste', '8'], [1, 'type', '\n'], [2, 'type', '{Control+d}']],
+        screen: session(['180\n'], [180]),
+    },
+    // a copy, and a cut, of a selection beyond the window take all of it;
+    'window-copy': {
+        steps: [[1, 'paste', windowLine], [1, 'line-edge', 'start'], [1, 'type', '{ArrowLeft}{Shift+Control+Home}'],
+            [1, 'copy', windowLine.slice(0, 11807)], [1, 'type', '{Shift+Control+End}'], [1, 'cut', windowLine.slice(11807)],
+            [1, 'type', '\n'], [2, 'type', '{Control+d}']],
+        screen: session([`${windowLine.slice(0, 11807)}\n`], [2147483647]),
+    },
+    // a line the control holds whole, pasted, shows its caret at its end,
+    // and after Ctrl-Home at its start; a paste over a selection within it
+    // replaces just that.
+    'window-whole-line': {
+        steps: [[1, 'paste', `7 ${windowLine.slice(0, 3000)}`], [1, 'check-caret'], [1, 'type', '{Control+Home}'], [1, 'check-caret'],
+            [1, 'type', '8\n'], [3, 'type', '1234{ArrowLeft}{Shift+ArrowLeft}'], [3, 'paste', '5'], [3, 'type', '\n{Control+d}']],
+        screen: session([`87 ${windowLine.slice(0, 3000)}\n`, '', '1254\n'], [87, 2147483647, 1254]),
+    },
 };
 
 // The keeper: a shell outside this process's tree, process group and
@@ -721,6 +806,7 @@ async function puppeteerBrowser() {
             const [x, y] = pointIn(selector, await (await page.$(selector)).boundingBox());
             await page.mouse.click(x, y);
         },
+        mouseAt: (x, y) => page.mouse.click(x, y),
         async size(viewport) {
             // Firefox ESR 140 sets the size but has no screen orientation to set with it.
             await page.setViewport({ width: viewport.width, height: viewport.height,
@@ -800,8 +886,8 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F',
-        End: '\uE010', ArrowRight: '\uE014', Alt: '\uE00A', Meta: '\uE03D' };
+        End: '\uE010', Home: '\uE011', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+        Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F', Alt: '\uE00A', Meta: '\uE03D' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -825,11 +911,11 @@ async function webDriverBrowser() {
                 { type: 'pointerMove', x: x + 148, y, origin: 'viewport', duration: 100 }, { type: 'pointerUp', button: 0 }] }]);
         },
         async mouse(selector) {
-            const [x, y] = pointIn(selector, await run((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector));
-            await actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
-                { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
-                { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }]);
+            await this.mouseAt(...pointIn(selector, await run((s) => document.querySelector(s).getBoundingClientRect().toJSON(), selector)));
         },
+        mouseAt: (x, y) => actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+            { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+            { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }]),
         tap: () => { throw new Error('no touch in WebKitWebDriver'); },
         drop: (selector, items) => run(drop, selector, items),
         size: (viewport) => call('POST', `${at}/window/rect`, { width: viewport.width, height: viewport.height }),
@@ -1049,6 +1135,46 @@ const echoShown = () => {
     }
     return last.parentElement.checkVisibility({ contentVisibilityAuto: true });
 };
+// The line's control, first scrolled to its top (edge 'start') or its
+// bottom (edge 'end') if asked, as the mouse's wheel scrolls it: its box,
+// its text's indent and row, its view of its text (scrollTop to bottom),
+// and its caret's row (the middle of it, from the text's top), laid out in
+// a copy of its text as the control lays it out.
+const lineLayout = async (edge) => {
+    const line = document.getElementById('line');
+    // Firefox may scroll it back to its caret in the next frame.
+    for (let frames = 0; edge && frames < 3; ++frames) {
+        line.scrollTop = edge === 'start' ? 0 : line.scrollHeight;
+        await new Promise((done) => { requestAnimationFrame(done); });
+    }
+    await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+    const style = getComputedStyle(line);
+    const copy = document.createElement('div');
+    const caret = document.createElement('span');
+    caret.textContent = '\u200b';
+    copy.append(line.value.slice(0, line.selectionDirection === 'backward' ? line.selectionStart : line.selectionEnd), caret);
+    Object.assign(copy.style, { position: 'absolute', visibility: 'hidden', width: `${line.clientWidth}px`, font: style.font,
+        lineHeight: style.lineHeight, textIndent: style.textIndent, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' });
+    document.body.append(copy);
+    const [origin, mark] = [copy.getBoundingClientRect(), caret.getBoundingClientRect()];
+    const layout = { box: line.getBoundingClientRect().toJSON(), indent: parseFloat(style.textIndent),
+        row: parseFloat(style.lineHeight), scrollTop: line.scrollTop, bottom: line.scrollTop + line.clientHeight,
+        caret: (mark.top + mark.bottom) / 2 - origin.top };
+    copy.remove();
+    return layout;
+};
+// Records what the next copy or cut puts on the clipboard: the text the
+// page set, or the selection in the control that the browser copies.
+const watchCopy = () => {
+    window.copied = null;
+    const record = (event) => {
+        const line = document.getElementById('line');
+        window.copied = event.defaultPrevented ? event.clipboardData.getData('text/plain')
+            : line.value.slice(line.selectionStart, line.selectionEnd);
+    };
+    document.addEventListener('copy', record, { once: true });
+    document.addEventListener('cut', record, { once: true });
+};
 // What a drag from elsewhere carries: text, or an object of each type's data.
 const dragData = (text) => (typeof text === 'string' ? { 'text/plain': text } : text);
 // Where no driver can drag from outside the page: the events of a drop on
@@ -1206,6 +1332,29 @@ async function play(browser, steps, axeMidway) {
             await check(browser, () => window.rowAtPrompt);
         } else if (action === 'drop' || action === 'drop-on-line') {
             await browser.drop(action === 'drop' ? '#screen' : '#line', dragData(text));
+        } else if (action === 'check-caret') {
+            // The caret is on a row the line's control shows.
+            const { caret, scrollTop, bottom } = await browser.run(lineLayout);
+            if (!(caret >= scrollTop && caret <= bottom)) {
+                throw new Error(`the caret is ${caret} px down the line's text, of which its control shows ${scrollTop} to ${bottom} px`);
+            }
+        } else if (action === 'copy' || action === 'cut') {
+            await browser.run(watchCopy);
+            await browser.type(action === 'copy' ? '{Control+c}' : '{Control+x}');
+            const copied = await browser.run(() => window.copied);
+            if (copied !== text) {
+                throw new Error(`the ${action} took ${copied === null ? 'nothing' : `${copied.length} characters`}, ` +
+                    `not the ${text.length} selected`);
+            }
+        } else if (action === 'line-edge') {
+            // A click just before the first character the control shows, or
+            // on its last row, past its last character (the cases' lines end
+            // their window in a row part full), clear of the scroll bar that
+            // WebKit lays over the control's right edge (a click 20 px in
+            // still scrolls).
+            const { box, indent, scrollTop, bottom, row } = await browser.run(lineLayout, text);
+            await browser.mouseAt(...(text === 'start' ? [box.left + indent + 1, box.top + row / 2]
+                : [box.right - 60, box.top + bottom - scrollTop - row / 2]));
         } else if (action === 'check-page-keys') {
             // Each by the view above the bar less a row, which a browser's
             // own scroll by a page is not; with Alt, Ctrl or Meta, not at all.
