@@ -135,7 +135,9 @@ function inputQueue() {
             for (const text of lines) {
                 input.lines.push(encoder.encode(text));
             }
-            input.ended = input.ended || ended;
+            if (ended) {
+                input.ended = true;
+            }
             if (wake) {
                 const resume = wake;
                 wake = null;
@@ -801,6 +803,7 @@ function page() {
     const queue = inputQueue();
     const editor = lineEditor(line, view.show, queue);
     const moment = 500; // ms
+    // Stryker disable next-line UnaryOperator: Run again, which alone reads endedAt, shows only once a run has set it
     let compiled = null, busy = false, endedAt = -Infinity;
 
     function setRunning(now, message) {

@@ -93,7 +93,8 @@ const mebibyte = '9'.repeat(1 << 20);
 // told); axe: axe-core checks it; engines: only those run it; file: the
 // page opened as a file; noScript: opened with JavaScript off, its notice
 // alone checked; folder: a broken or held copy of the page served instead
-// (held-compile: its module compiles at the step compile); ahead: keys
+// (held-compile, compile-fails-once: its module compiles at the step
+// compile); ahead: keys
 // typed while the page loads, before the steps; status: the status line's
 // pattern, for a run that fails; taken: the page takes every key
 // pressed with Ctrl from the browser. Other steps drop text on the screen,
@@ -338,6 +339,14 @@ const cases = {
         steps: [[1, 'paste', '1 2 3 4\n98'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '5\n'], [2, 'type', '{Control+d}']],
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session(['5\n'], [5]),
     },
+    // After a failed load, Run again compiles again, and a second press
+    // while it does starts no second run.
+    'run-again-while-compiling': {
+        folder: 'compile-fails-once',
+        steps: [[0, 'wait-status', 'scores could not be loaded: out of memory'], [0, 'click', '#again'],
+            [0, 'check-status', 'Loading scores…'], [0, 'click', '#again'], [0, 'compile'], [1, 'type', '3 1 4 2\n']],
+        screen: session(['3 1 4 2\n'], [3, 1, 4, 2]),
+    },
 
     // The frame follows the window and the transcript serves other readers.
     // The line's control fits its text after the window narrows and widens
@@ -475,16 +484,16 @@ setInterval(() => {
 }, 500).unref();
 
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top, and beside it five other copies: one without the module,
+// below its top, and beside it six other copies: one without the module,
 // one whose module traps at once, one whose module exits with status 7, one
 // in a browser without WebAssembly, one whose module compiles only when
-// the test says.
+// the test says, and one where it fails to compile once and then so.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     keeper.folder(top);
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
-    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly', 'held-compile']) {
+    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly', 'held-compile', 'compile-fails-once']) {
         mkdirSync(join(top, folder));
         for (const file of ['index.html', 'scores.css', 'scores.js']) {
             copyFileSync(join(pageFolder, file), join(top, folder, file));
@@ -502,12 +511,17 @@ async function serve() {
         "'0061736d0100000001080260017f0060000002240116776173695f736e617073686f745f70726576696577310970726f635f" +
         "657869740000030201010503010001071302066d656d6f72790200065f737461727400010a08010600410710000b'"));
     writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
-    // Each compile waits until the test calls compileNow().
-    writeFileSync(join(top, 'held-compile', 'scores-module.js'), `${moduleScript}{
+    // Each compile waits until the test calls compileNow(); or the first
+    // fails at once, as where memory is short, and the later ones wait.
+    for (const [folder, failures] of [['held-compile', 0], ['compile-fails-once', 1]]) {
+        writeFileSync(join(top, folder, 'scores-module.js'), `${moduleScript}{
     const compile = WebAssembly.compile.bind(WebAssembly);
     const held = new Promise((done) => { window.compileNow = done; });
-    WebAssembly.compile = (bytes) => held.then(() => compile(bytes));
+    let failures = ${failures};
+    WebAssembly.compile = (bytes) => (failures-- > 0 ? Promise.reject(new WebAssembly.CompileError('out of memory'))
+        : held.then(() => compile(bytes)));
 }\n`);
+    }
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'], detached: true,
     });
@@ -1072,6 +1086,8 @@ async function play(browser, steps, axeMidway) {
             await browser.run(() => document.activeElement.blur());
         } else if (action === 'wait-end') {
             await browser.waitFor(statusIs, ended);
+        } else if (action === 'wait-status') {
+            await browser.waitFor(statusIs, text);
         } else if (action === 'check-row') {
             await check(browser, onPromptRow, text === 'at once');
         } else if (action === 'check-focus') {
