@@ -90,20 +90,23 @@ const windowLine = '1234567890'.repeat(2000);
 // tap a control (mouse, tap: pointIn; line-edge: the line's text, at its
 // start or its end), drag the mouse across a line of it, press a key and
 // hold it (key-down: pressed again, it repeats) or let it go (key-up), send
-// the page a keydown of its own (key: for a key no driver has) or an edit
-// with no key (edit: its inputType, as a phone's keyboard or the Edit menu
-// sends it), drop it (or the types given) on the screen or on the line
-// (drop, drop-on-line: pointIn), or copy or cut the line's selection (copy,
-// cut: TEXT is what the clipboard must be given); then
+// the page a keydown of its own (key: for a key no driver has), a click
+// (activate: a screen reader's, on the focused control) or an edit with no
+// key (edit: its inputType, as a phone's keyboard or the Edit menu sends
+// it), drop it (or the types given) on the screen or on the line (drop,
+// drop-on-line: pointIn), or copy or cut the line's selection (copy, cut:
+// TEXT is what the clipboard must be given); then
 // the whole screen and status line. phone, narrow: the case runs at that
 // size too; runs: the runs on the screen, a rule between each two (1 unless
 // told); axe: axe-core checks it; engines: only those run it; file: the
 // page opened as a file; noScript: opened with JavaScript off, its notice
-// alone checked; folder: a broken copy of the page served instead; ahead:
-// keys typed while the page loads, before the steps; status: the status
-// line's pattern, for a run that fails; taken: the page takes every key
-// pressed with Ctrl from the browser. Other steps change the window's
-// size or the text's, or check the page (check-*) as each says.
+// alone checked; folder: a broken or held copy of the page served instead
+// (held-compile, compile-fails-once: its module compiles at the step
+// compile); ahead: keys typed while the page loads, before the steps;
+// status: the status line's pattern, for a run that fails; taken: the page
+// takes every key pressed with Ctrl from the browser. Other steps change
+// the window's size or the text's, or check the page (check-*) as each
+// says.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
@@ -294,9 +297,12 @@ const cases = {
             [0, 'key-up', 'Enter']],
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
+    // The answer comes a while after the page opened, as a person types it;
+    // within the moment a click with no key (a screen reader's activation)
+    // starts nothing either, and Shift-Tab, any other key, leaves Run again.
     'run-again-soon': {
-        steps: [[1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'pause', 200], [0, 'type', '\n'], [0, 'key-down', ' '],
-            [0, 'pause', 400], [0, 'key-up', ' ']],
+        steps: [[1, 'pause', 600], [1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'activate'], [0, 'type', '{Shift+Tab}'],
+            [0, 'check-screen-focus'], [0, 'type', '{Tab}'], [0, 'pause', 200], [0, 'type', '\n'], [0, 'key-down', ' '], [0, 'pause', 400], [0, 'key-up', ' ']],
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
     // The page opened from its folder, as a file.
@@ -322,6 +328,32 @@ const cases = {
     trap: { folder: 'trap', steps: [], status: /^scores stopped with an error: .*unreachable/i, screen: '' },
     // A module that exits with a status other than the program's 0.
     'exit-status': { folder: 'exit', steps: [], status: /^scores has ended, with exit status 7\.$/, screen: '' },
+
+    // The page's loading and Run again. While the module compiles (held
+    // back, as on a slow device) the status says so, and keys wait in the
+    // line: an answer, then Ctrl-D at the start of the line, which ends the
+    // input at the program's first read.
+    'keys-while-compiling': {
+        folder: 'held-compile',
+        steps: [[0, 'check-status', 'Loading scores…'], [0, 'type', '12\n{Control+d}'], [0, 'check-status', 'Loading scores…'],
+            [0, 'compile'], [0, 'wait-end']],
+        screen: session(['12\n'], [12]),
+    },
+    // Run again starts with an empty line: what a paste left in it after
+    // the last answer does not reach the next run.
+    'run-again-empty-line': {
+        runs: 2,
+        steps: [[1, 'paste', '1 2 3 4\n98'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '5\n'], [2, 'type', '{Control+d}']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session(['5\n'], [5]),
+    },
+    // After a failed load, Run again compiles again, and a second press
+    // while it does starts no second run.
+    'run-again-while-compiling': {
+        folder: 'compile-fails-once',
+        steps: [[0, 'wait-status', 'scores could not be loaded: out of memory'], [0, 'click', '#again'],
+            [0, 'check-status', 'Loading scores…'], [0, 'click', '#again'], [0, 'compile'], [1, 'type', '3 1 4 2\n']],
+        screen: session(['3 1 4 2\n'], [3, 1, 4, 2]),
+    },
 
     // The frame follows the window and the transcript serves other readers.
     // The line's control fits its text after the window narrows and widens
@@ -595,15 +627,16 @@ setInterval(() => {
 }, 500).unref();
 
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top, and beside it four other copies: one without the module,
+// below its top, and beside it six other copies: one without the module,
 // one whose module traps at once, one whose module exits with status 7, one
-// in a browser without WebAssembly.
+// in a browser without WebAssembly, one whose module compiles only when
+// the test says, and one where it fails to compile once and then so.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     keeper.folder(top);
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
-    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly']) {
+    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly', 'held-compile', 'compile-fails-once']) {
         mkdirSync(join(top, folder));
         for (const file of ['index.html', 'scores.css', 'scores.js']) {
             copyFileSync(join(pageFolder, file), join(top, folder, file));
@@ -621,6 +654,17 @@ async function serve() {
         "'0061736d0100000001080260017f0060000002240116776173695f736e617073686f745f70726576696577310970726f635f" +
         "657869740000030201010503010001071302066d656d6f72790200065f737461727400010a08010600410710000b'"));
     writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
+    // Each compile waits until the test calls compileNow(); or the first
+    // fails at once, as where memory is short, and the later ones wait.
+    for (const [folder, failures] of [['held-compile', 0], ['compile-fails-once', 1]]) {
+        writeFileSync(join(top, folder, 'scores-module.js'), `${moduleScript}{
+    const compile = WebAssembly.compile.bind(WebAssembly);
+    const held = new Promise((done) => { window.compileNow = done; });
+    let failures = ${failures};
+    WebAssembly.compile = (bytes) => (failures-- > 0 ? Promise.reject(new WebAssembly.CompileError('out of memory'))
+        : held.then(() => compile(bytes)));
+}\n`);
+    }
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'], detached: true,
     });
@@ -744,7 +788,11 @@ async function puppeteerBrowser() {
     const browser = await puppeteer.launch(options);
     // A new tab: keys pressed in Firefox's first one never activate a button.
     const page = await browser.newPage();
+    const thrown = [];
+    page.on('pageerror', (error) => thrown.push(error.message));
     return {
+        // The errors the page's scripts threw and did not catch, since the last call.
+        thrown: () => thrown.splice(0),
         open: (url) => page.goto(url, { waitUntil: 'load' }),
         // Starts to open the page: the promise is kept once it has loaded.
         openEarly: (url) => page.goto(url, { waitUntil: 'load' }),
@@ -1246,6 +1294,9 @@ async function play(browser, steps, axeMidway) {
             await browser[action](text);
         } else if (action === 'key-down' || action === 'key-up') {
             await browser[action === 'key-down' ? 'down' : 'up'](text);
+        } else if (action === 'activate') {
+            // As a screen reader presses a button: a click event, with no key.
+            await browser.run(() => document.activeElement.click());
         } else if (action === 'key') {
             await browser.run((init) => document.activeElement.dispatchEvent(
                 new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })), text);
@@ -1265,6 +1316,8 @@ async function play(browser, steps, axeMidway) {
             await browser.run(() => document.activeElement.blur());
         } else if (action === 'wait-end') {
             await browser.waitFor(statusIs, ended);
+        } else if (action === 'wait-status') {
+            await browser.waitFor(statusIs, text);
         } else if (action === 'check-row') {
             await check(browser, onPromptRow, text === 'at once');
         } else if (action === 'check-focus') {
@@ -1276,8 +1329,10 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'check-status') {
             const status = await browser.run(() => document.getElementById('status').textContent);
             if (status !== text) {
-                throw new Error(`the status is ${JSON.stringify(status)} while the program runs`);
+                throw new Error(`the status is ${JSON.stringify(status)}, not ${JSON.stringify(text)}`);
             }
+        } else if (action === 'compile') {
+            await browser.run(() => window.compileNow());
         } else if (action === 'text-size') {
             await browser.run((size) => { document.documentElement.style.fontSize = size; }, text);
         } else if (action === 'forced-colors') {
@@ -1430,6 +1485,7 @@ async function runCase(browser, server, name, viewport) {
         }
         return;
     }
+    browser.thrown?.();
     if (want.ahead) {
         await typeAhead(browser, server.slow, want.ahead);
     } else {
@@ -1449,6 +1505,10 @@ async function runCase(browser, server, name, viewport) {
     const kept = want.taken ? (await browser.run(() => window.commandKeys)).filter((key) => !key.taken) : [];
     if (kept.length > 0) {
         problems.push(`the browser's own action was not prevented for ${kept.map((key) => key.key).join(', ')}`);
+    }
+    const thrown = browser.thrown?.() ?? [];
+    if (thrown.length > 0) {
+        problems.push(`the page threw ${thrown.join('; ')}`);
     }
     if (got.screen !== want.screen) {
         // Split once: a screen of a mebibyte split at each character would take minutes.
