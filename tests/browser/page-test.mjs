@@ -212,6 +212,66 @@ const cases = {
         steps: [[1, 'type', '12\b3\n'], [2, 'type', '{Control+z}\n{Control+d}']],
         screen: session(['13\n', '\n'], [13]),
     },
+    // The line's undo history, keys before the program first reads, and Run again's empty line.
+    // Each prompt's line is its own history (a line sent clears it): at the first, undo and
+    // redo with nothing to undo or redo change nothing; typing is one step, Backspace another;
+    // an edit that changes nothing (Ctrl-U on an empty line) keeps what redo brings back, an
+    // edit that changes the line does not.
+    'undo-steps': {
+        steps: thenEnd([[1, 'type', '{Control+Shift+z}5{Control+z}{Control+z}{Control+Shift+z}6{Control+Shift+z}{Control+z}\n'],
+            [2, 'type', '123\b{Control+z}{Control+z}4\n'],
+            [3, 'type', '3{Control+z}{Control+u}{Control+Shift+z}4{Control+z}5{Control+y}\n']], 3),
+        screen: session(['5\n', '4\n', '35\n'], [5, 4, 35]),
+    },
+    // Each paste is a step, and Ctrl-U after an undo (Firefox hands a page's own paste event
+    // no clipboard, so there the paste is typing).
+    'undo-paste-steps': {
+        engines: ['chromium', 'webkit'],
+        steps: thenEnd([[1, 'type', '9'], [1, 'paste', '7'], [1, 'paste', '8'], [1, 'type', '{Control+z}{Control+u}{Control+z}\n']], 1),
+        screen: session(['97\n'], [97]),
+    },
+    // An undo in a line far beyond the control's part: a key that replaces the first
+    // character (the window moved, the length kept) is a step of its own.
+    'long-line-undo': {
+        steps: [[1, 'type', '7'], [1, 'paste', `${' '.repeat(9000)}2`], [1, 'type', '3\b{Control+Home}{Shift+ArrowRight}6{Control+z}\n'],
+            [0, 'type', '{Control+d}']],
+        screen: session([`7${' '.repeat(9000)}2\n`], [7, 2]),
+    },
+    // The Edit menu's Undo and Redo (a beforeinput the page takes, or the engine does its own):
+    // the page's history, which knows Ctrl-U.
+    'edit-menu-undo': {
+        steps: thenEnd([[1, 'type', '12{Control+u}'], [1, 'edit-menu', 'historyUndo'], [1, 'type', '5'],
+            [1, 'edit-menu', 'historyUndo'], [1, 'edit-menu', 'historyRedo'], [1, 'type', '\n']], 1),
+        screen: session(['125\n'], [125]),
+    },
+    // The engine's own undo, which the page does not see coming: what it selects stays
+    // selected (the next key replaces it; WebKit's selects nothing), and a line end it brings
+    // back (Chromium's redo after a line was sent) sends nothing.
+    'own-undo': {
+        engines: ['chromium', 'firefox'],
+        steps: thenEnd([[1, 'type', '123{Shift+Home}{Delete}'], [1, 'own', 'undo'], [1, 'type', '4\n'], [2, 'ime', '5\n6'],
+            [3, 'own', 'undo'], [3, 'own', 'redo'], [3, 'type', '{Control+u}7\n']], 3),
+        screen: session(['4\n', '5\n', '7\n'], [4, 5, 7]),
+    },
+    // Keys typed after the page's script has run and before the program first reads (its
+    // module held back): Enter waits, and Ctrl-D at the start of the line ends the input once
+    // the program reads.
+    'keys-before-first-read': {
+        folder: 'held', steps: [[0, 'type', '12\n{Control+d}'], [0, 'start-module']], screen: session(['12\n'], [12]),
+    },
+    // Ctrl with a key that is no letter (a dead key) where D is on a US keyboard is Ctrl-D.
+    'ctrl-d-dead-key': {
+        steps: [[1, 'type', '5'], [1, 'key', { key: 'Dead', code: 'KeyD', ctrlKey: true }], [0, 'type', '{Control+u}6\n'],
+            [2, 'type', '{Control+d}']],
+        screen: session(['56\n'], [56]),
+    },
+    // Run again starts with an empty line and history: what the last run left unread goes.
+    'run-again-empty-line': {
+        runs: 2,
+        steps: [[1, 'paste', '1 2 3 4\n56'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'],
+            [1, 'type', '{Control+z}7\n'], [2, 'type', '{Control+d}']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session(['7\n'], [7]),
+    },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session([], []) },
     // After text, End input sends it without a line end; the next one, at
     // the start of the line, ends the input.
@@ -452,15 +512,15 @@ setInterval(() => {
 }, 500).unref();
 
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top, and beside it four other copies: one without the module,
+// below its top, and beside it five other copies: one without the module,
 // one whose module traps at once, one whose module exits with status 7, one
-// in a browser without WebAssembly.
+// in a browser without WebAssembly, one whose module waits to be compiled.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     keeper.folder(top);
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
-    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly']) {
+    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly', 'held']) {
         mkdirSync(join(top, folder));
         for (const file of ['index.html', 'scores.css', 'scores.js']) {
             copyFileSync(join(pageFolder, file), join(top, folder, file));
@@ -478,6 +538,9 @@ async function serve() {
         "'0061736d0100000001080260017f0060000002240116776173695f736e617073686f745f70726576696577310970726f635f" +
         "657869740000030201010503010001071302066d656d6f72790200065f737461727400010a08010600410710000b'"));
     writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
+    // startModule() compiles the module: until then the page's script runs and the program does not read.
+    writeFileSync(join(top, 'held', 'scores-module.js'), `${moduleScript}const compile = WebAssembly.compile;
+WebAssembly.compile = (bytes) => new Promise((done) => { window.startModule = () => done(compile.call(WebAssembly, bytes)); });\n`);
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'], detached: true,
     });
@@ -720,7 +783,7 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        Home: '\uE011', ArrowLeft: '\uE012', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
+        Home: '\uE011', ArrowLeft: '\uE012', ArrowRight: '\uE014', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
@@ -1022,6 +1085,19 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'key') {
             await browser.run((init) => document.activeElement.dispatchEvent(
                 new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })), text);
+        } else if (action === 'edit-menu') {
+            // As a browser does: a beforeinput, then, unless the page took it, the engine's own.
+            await browser.run((type) => {
+                const line = document.getElementById('line');
+                if (line.dispatchEvent(new InputEvent('beforeinput', { inputType: type, bubbles: true, cancelable: true }))) {
+                    document.execCommand(type === 'historyUndo' ? 'undo' : 'redo');
+                }
+            }, text);
+        } else if (action === 'own') {
+            // The engine's own undo or redo, with no beforeinput, as an engine that asks the page nothing.
+            await browser.run((command) => document.execCommand(command), text);
+        } else if (action === 'start-module') {
+            await browser.run(() => window.startModule());
         } else if (action === 'check-selected') {
             if (!(await browser.run(() => {
                 const selection = document.getSelection();
