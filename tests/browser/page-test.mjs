@@ -237,6 +237,27 @@ const cases = {
             [0, 'type', '{Control+d}']],
         screen: session([`7${' '.repeat(9000)}2\n`], [7, 2]),
     },
+    // An edit that leaves the long line as it was, after the window moved (the first
+    // character typed over itself), keeps what redo brings back;
+    'long-line-undo-unchanged': {
+        steps: [[1, 'type', '7'], [1, 'paste', `${' '.repeat(9000)}23`],
+            [1, 'type', '\b{Control+z}{Control+Home}{Shift+ArrowRight}7{Control+Shift+z}\n'], [0, 'type', '{Control+d}']],
+        screen: session([`7${' '.repeat(9000)}2\n`], [7, 2]),
+    },
+    // a paste at the end, then one at the start, of a line that repeats itself, where the
+    // control's part reads as before the paste: each paste is a step.
+    'long-line-undo-repeating': {
+        engines: ['chromium', 'webkit'],
+        steps: [[1, 'paste', `5${'12'.repeat(6000)}`], [1, 'paste', '12'], [1, 'type', '{Control+z}\n'],
+            [2, 'paste', `${'34'.repeat(6000)}6`], [2, 'type', '{Control+Home}'], [2, 'paste', '34'], [2, 'type', '{Control+z}\n'],
+            [0, 'type', '{Control+d}']],
+        screen: session([`5${'12'.repeat(6000)}\n`, `${'34'.repeat(6000)}6\n`], [2147483647, 2147483647]),
+    },
+    // A paste's line end mid-line sends the line; the caret stays after the paste.
+    'paste-mid-line-caret': {
+        steps: thenEnd([[1, 'type', '12{ArrowLeft}'], [1, 'paste', '3\n4'], [2, 'type', '5\n']], 2),
+        screen: session(['13\n', '452\n'], [13, 452]),
+    },
     // The Edit menu's Undo and Redo (a beforeinput the page takes, or the engine does its own):
     // the page's history, which knows Ctrl-U.
     'edit-menu-undo': {
