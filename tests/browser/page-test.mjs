@@ -223,6 +223,13 @@ const cases = {
             [3, 'type', '3{Control+z}{Control+u}{Control+Shift+z}4{Control+z}5{Control+y}\n']], 3),
         screen: session(['5\n', '4\n', '35\n'], [5, 4, 35]),
     },
+    // After a line is sent, undo and redo with nothing to undo or redo leave the caret
+    // where it is (ArrowLeft, then Ctrl-Z or Ctrl-Shift-Z, ArrowRight, then the other).
+    'undo-nothing-keeps-caret': {
+        steps: [[1, 'paste', '5\n67'], [2, 'type', '{ArrowLeft}{Control+z}{ArrowRight}{Control+Shift+z}9\n'],
+            [3, 'paste', '8\n34'], [4, 'type', '{ArrowLeft}{Control+Shift+z}{ArrowRight}{Control+z}9\n']],
+        screen: session(['5\n', '679\n', '8\n', '349\n'], [5, 679, 8, 349]),
+    },
     // Each paste is a step, and Ctrl-U after an undo (Firefox hands a page's own paste event
     // no clipboard, so there the paste is typing).
     'undo-paste-steps': {
@@ -238,19 +245,21 @@ const cases = {
         screen: session([`7${' '.repeat(9000)}2\n`], [7, 2]),
     },
     // An edit that leaves the long line as it was, after the window moved (the first
-    // character typed over itself), keeps what redo brings back;
+    // character typed over itself, then the last), keeps what redo brings back;
     'long-line-undo-unchanged': {
         steps: [[1, 'type', '7'], [1, 'paste', `${' '.repeat(9000)}23`],
-            [1, 'type', '\b{Control+z}{Control+Home}{Shift+ArrowRight}7{Control+Shift+z}\n'], [0, 'type', '{Control+d}']],
+            [1, 'type', '\b{Control+z}{Control+Home}{Shift+ArrowRight}7{Control+End}{Shift+ArrowLeft}3{Control+Shift+z}\n'],
+            [0, 'type', '{Control+d}']],
         screen: session([`7${' '.repeat(9000)}2\n`], [7, 2]),
     },
-    // a paste at the end, then one at the start, of a line that repeats itself, where the
-    // control's part reads as before the paste: each paste is a step.
+    // a paste at the end of a line that repeats itself, then one near its start (after the
+    // first character typed over itself), where the control's part reads as before the
+    // paste: each paste is a step.
     'long-line-undo-repeating': {
         engines: ['chromium', 'webkit'],
         steps: [[1, 'paste', `5${'12'.repeat(6000)}`], [1, 'paste', '12'], [1, 'type', '{Control+z}\n'],
-            [2, 'paste', `${'34'.repeat(6000)}6`], [2, 'type', '{Control+Home}'], [2, 'paste', '34'], [2, 'type', '{Control+z}\n'],
-            [0, 'type', '{Control+d}']],
+            [2, 'paste', `${'34'.repeat(6000)}6`], [2, 'type', '{Control+Home}{Shift+ArrowRight}3'], [2, 'paste', '43'],
+            [2, 'type', '{Control+z}\n'], [0, 'type', '{Control+d}']],
         screen: session([`5${'12'.repeat(6000)}\n`, `${'34'.repeat(6000)}6\n`], [2147483647, 2147483647]),
     },
     // A paste's line end mid-line sends the line; the caret stays after the paste.
@@ -275,10 +284,13 @@ const cases = {
         screen: session(['4\n', '5\n', '7\n'], [4, 5, 7]),
     },
     // Keys typed after the page's script has run and before the program first reads (its
-    // module held back): Enter waits, and Ctrl-D at the start of the line ends the input once
-    // the program reads.
+    // module held back), at the first run and after Run again: Enter waits, and Ctrl-D at the
+    // start of the line ends the input once the program reads.
     'keys-before-first-read': {
-        folder: 'held', steps: [[0, 'type', '12\n{Control+d}'], [0, 'start-module']], screen: session(['12\n'], [12]),
+        folder: 'held', runs: 2,
+        steps: [[0, 'type', '12\n{Control+d}'], [0, 'start-module'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'],
+            [0, 'type', '34\n{Control+d}'], [0, 'start-module']],
+        screen: session(['12\n'], [12]) + session(['34\n'], [34]),
     },
     // Ctrl with a key that is no letter (a dead key) where D is on a US keyboard is Ctrl-D.
     'ctrl-d-dead-key': {
@@ -535,7 +547,7 @@ setInterval(() => {
 // The server: python3's, on a free port, with the page's folder two levels
 // below its top, and beside it five other copies: one without the module,
 // one whose module traps at once, one whose module exits with status 7, one
-// in a browser without WebAssembly, one whose module waits to be compiled.
+// in a browser without WebAssembly, one whose module waits to be started.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     keeper.folder(top);
@@ -559,9 +571,9 @@ async function serve() {
         "'0061736d0100000001080260017f0060000002240116776173695f736e617073686f745f70726576696577310970726f635f" +
         "657869740000030201010503010001071302066d656d6f72790200065f737461727400010a08010600410710000b'"));
     writeFileSync(join(top, 'no-webassembly', 'scores-module.js'), `${moduleScript}delete globalThis.WebAssembly;\n`);
-    // startModule() compiles the module: until then the page's script runs and the program does not read.
-    writeFileSync(join(top, 'held', 'scores-module.js'), `${moduleScript}const compile = WebAssembly.compile;
-WebAssembly.compile = (bytes) => new Promise((done) => { window.startModule = () => done(compile.call(WebAssembly, bytes)); });\n`);
+    // Each run's module starts once the case calls startModule(): until then the page runs and the program does not read.
+    writeFileSync(join(top, 'held', 'scores-module.js'), `${moduleScript}const instantiate = WebAssembly.instantiate;
+WebAssembly.instantiate = (...args) => new Promise((done) => { window.startModule = () => done(instantiate.apply(WebAssembly, args)); });\n`);
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'], detached: true,
     });
@@ -804,7 +816,7 @@ async function webDriverBrowser() {
     const run = (fn, ...args) => call('POST', `${at}/execute/sync`, {
         script: typeof fn === 'string' ? `return ${fn}` : `return (${fn}).apply(null, arguments)`, args });
     const keys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
-        Home: '\uE011', ArrowLeft: '\uE012', ArrowRight: '\uE014', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
+        Home: '\uE011', End: '\uE010', ArrowLeft: '\uE012', ArrowRight: '\uE014', ArrowDown: '\uE015', Delete: '\uE017', PageUp: '\uE00E', PageDown: '\uE00F' };
     const actions = (list) => call('POST', `${at}/actions`, { actions: list });
     const element = async (selector) => Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
     return {
