@@ -288,7 +288,7 @@ const cases = {
     // start of the line ends the input once the program reads.
     'keys-before-first-read': {
         folder: 'held', runs: 2,
-        steps: [[0, 'type', '12\n{Control+d}'], [0, 'start-module'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'],
+        steps: [[0, 'type', '12\n{Control+d}'], [0, 'start-module'], [0, 'wait-end'], [0, 'click', '#again'],
             [0, 'type', '34\n{Control+d}'], [0, 'start-module']],
         screen: session(['12\n'], [12]) + session(['34\n'], [34]),
     },
@@ -301,8 +301,8 @@ const cases = {
     // Run again starts with an empty line and history: what the last run left unread goes.
     'run-again-empty-line': {
         runs: 2,
-        steps: [[1, 'paste', '1 2 3 4\n56'], [0, 'wait-end'], [0, 'pause', 600], [0, 'type', '\n'],
-            [1, 'type', '{Control+z}7\n'], [2, 'type', '{Control+d}']],
+        steps: [[1, 'paste', '1 2 3 4\n56'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '{Control+z}7\n'],
+            [2, 'type', '{Control+d}']],
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session(['7\n'], [7]),
     },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session([], []) },
