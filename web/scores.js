@@ -360,7 +360,8 @@ function lineEditor(line, show, queue) {
             const rest = lines.pop();
             show(`${lines.join('\n')}\n`);
             queue.send(lines.map((sent) => `${sent}\n`), false);
-            whole.set(rest, rest.length);
+            // The caret stays where it was in what stays (after a paste's last line end).
+            whole.set(rest, Math.max(0, caret - (text.length - rest.length)));
             history.clear();
         } else {
             whole.set(text, caret);

@@ -222,6 +222,100 @@ const cases = {
         steps: [[1, 'type', '12\b3\n'], [2, 'type', '{Control+z}\n{Control+d}']],
         screen: session(['13\n', '\n'], [13]),
     },
+    // The line's undo history, keys before the program first reads, and Run again's empty line.
+    // Each prompt's line is its own history (a line sent clears it): at the first, undo and
+    // redo with nothing to undo or redo change nothing; typing is one step, Backspace another;
+    // an edit that changes nothing (Ctrl-U on an empty line) keeps what redo brings back, an
+    // edit that changes the line does not.
+    'undo-steps': {
+        steps: thenEnd([[1, 'type', '{Control+Shift+z}5{Control+z}{Control+z}{Control+Shift+z}6{Control+Shift+z}{Control+z}\n'],
+            [2, 'type', '123\b{Control+z}{Control+z}4\n'],
+            [3, 'type', '3{Control+z}{Control+u}{Control+Shift+z}4{Control+z}5{Control+y}\n']], 3),
+        screen: session(['5\n', '4\n', '35\n'], [5, 4, 35]),
+    },
+    // After a line is sent, undo and redo with nothing to undo or redo leave the caret
+    // where it is (ArrowLeft, then Ctrl-Z or Ctrl-Shift-Z, ArrowRight, then the other).
+    'undo-nothing-keeps-caret': {
+        steps: [[1, 'paste', '5\n67'], [2, 'type', '{ArrowLeft}{Control+z}{ArrowRight}{Control+Shift+z}9\n'],
+            [3, 'paste', '8\n34'], [4, 'type', '{ArrowLeft}{Control+Shift+z}{ArrowRight}{Control+z}9\n']],
+        screen: session(['5\n', '679\n', '8\n', '349\n'], [5, 679, 8, 349]),
+    },
+    // Each paste is a step, and Ctrl-U after an undo (Firefox hands a page's own paste event
+    // no clipboard, so there the paste is typing).
+    'undo-paste-steps': {
+        engines: ['chromium', 'webkit'],
+        steps: thenEnd([[1, 'type', '9'], [1, 'paste', '7'], [1, 'paste', '8'], [1, 'type', '{Control+z}{Control+u}{Control+z}\n']], 1),
+        screen: session(['97\n'], [97]),
+    },
+    // An undo in a line far beyond the control's part: a key that replaces the first
+    // character (the window moved, the length kept) is a step of its own.
+    'long-line-undo': {
+        steps: [[1, 'type', '7'], [1, 'paste', `${' '.repeat(9000)}2`], [1, 'type', '3\b{Control+Home}{Shift+ArrowRight}6{Control+z}\n'],
+            [0, 'type', '{Control+d}']],
+        screen: session([`7${' '.repeat(9000)}2\n`], [7, 2]),
+    },
+    // An edit that leaves the long line as it was, after the window moved (the first
+    // character typed over itself, then the last), keeps what redo brings back;
+    'long-line-undo-unchanged': {
+        steps: [[1, 'type', '7'], [1, 'paste', `${' '.repeat(9000)}23`],
+            [1, 'type', '\b{Control+z}{Control+Home}{Shift+ArrowRight}7{Control+End}{Shift+ArrowLeft}3{Control+Shift+z}\n'],
+            [0, 'type', '{Control+d}']],
+        screen: session([`7${' '.repeat(9000)}2\n`], [7, 2]),
+    },
+    // a paste at the end of a line that repeats itself, then one near its start (after the
+    // first character typed over itself), where the control's part reads as before the
+    // paste: each paste is a step.
+    'long-line-undo-repeating': {
+        engines: ['chromium', 'webkit'],
+        steps: [[1, 'paste', `5${'12'.repeat(6000)}`], [1, 'paste', '12'], [1, 'type', '{Control+z}\n'],
+            [2, 'paste', `${'34'.repeat(6000)}6`], [2, 'type', '{Control+Home}{Shift+ArrowRight}3'], [2, 'paste', '43'],
+            [2, 'type', '{Control+z}\n'], [0, 'type', '{Control+d}']],
+        screen: session([`5${'12'.repeat(6000)}\n`, `${'34'.repeat(6000)}6\n`], [2147483647, 2147483647]),
+    },
+    // A paste's line end mid-line sends the line; the caret stays after the paste.
+    'paste-mid-line-caret': {
+        steps: thenEnd([[1, 'type', '12{ArrowLeft}'], [1, 'paste', '3\n4'], [2, 'type', '5\n']], 2),
+        screen: session(['13\n', '452\n'], [13, 452]),
+    },
+    // The Edit menu's Undo and Redo (a beforeinput the page takes, or the engine does its own):
+    // the page's history, which knows Ctrl-U.
+    'edit-menu-undo': {
+        steps: thenEnd([[1, 'type', '12{Control+u}'], [1, 'edit-menu', 'historyUndo'], [1, 'type', '5'],
+            [1, 'edit-menu', 'historyUndo'], [1, 'edit-menu', 'historyRedo'], [1, 'type', '\n']], 1),
+        screen: session(['125\n'], [125]),
+    },
+    // The engine's own undo, which the page does not see coming: what it selects stays
+    // selected (the next key replaces it; WebKit's selects nothing), and a line end it brings
+    // back (Chromium's redo after a line was sent) sends nothing.
+    'own-undo': {
+        engines: ['chromium', 'firefox'],
+        steps: thenEnd([[1, 'type', '123{Shift+Home}{Delete}'], [1, 'own', 'undo'], [1, 'type', '4\n'], [2, 'ime', '5\n6'],
+            [3, 'own', 'undo'], [3, 'own', 'redo'], [3, 'type', '{Control+u}7\n']], 3),
+        screen: session(['4\n', '5\n', '7\n'], [4, 5, 7]),
+    },
+    // Keys typed after the page's script has run and before the program first reads (its
+    // module held back), at the first run and after Run again: Enter waits, and Ctrl-D at the
+    // start of the line ends the input once the program reads.
+    'keys-before-first-read': {
+        folder: 'held', runs: 2,
+        steps: [[0, 'type', '12\n{Control+d}'], [0, 'start-module'], [0, 'wait-end'], [0, 'click', '#again'],
+            [0, 'type', '34\n{Control+d}'], [0, 'start-module']],
+        screen: session(['12\n'], [12]) + session(['34\n'], [34]),
+    },
+    // Ctrl with a key that is no letter (a dead key) where D is on a US keyboard is Ctrl-D.
+    'ctrl-d-dead-key': {
+        steps: [[1, 'type', '5'], [1, 'key', { key: 'Dead', code: 'KeyD', ctrlKey: true }], [0, 'type', '{Control+u}6\n'],
+            [2, 'type', '{Control+d}']],
+        screen: session(['56\n'], [56]),
+    },
+    // Run again starts with an empty line and history: what a paste left
+    // unread after the last answer does not reach the next run.
+    'run-again-empty-line': {
+        runs: 2,
+        steps: [[1, 'paste', '1 2 3 4\n56'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '{Control+z}7\n'],
+            [2, 'type', '{Control+d}']],
+        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session(['7\n'], [7]),
+    },
     'end-input': { phone: true, steps: [[1, 'click', '#end']], screen: session([], []) },
     // After text, End input sends it without a line end; the next one, at
     // the start of the line, ends the input.
@@ -338,13 +432,6 @@ const cases = {
         steps: [[0, 'check-status', 'Loading scores…'], [0, 'type', '12\n{Control+d}'], [0, 'check-status', 'Loading scores…'],
             [0, 'compile'], [0, 'wait-end']],
         screen: session(['12\n'], [12]),
-    },
-    // Run again starts with an empty line: what a paste left in it after
-    // the last answer does not reach the next run.
-    'run-again-empty-line': {
-        runs: 2,
-        steps: [[1, 'paste', '1 2 3 4\n98'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'type', '5\n'], [2, 'type', '{Control+d}']],
-        screen: session(['1 2 3 4\n'], [1, 2, 3, 4]) + session(['5\n'], [5]),
     },
     // After a failed load, Run again compiles again, and a second press
     // while it does starts no second run.
@@ -627,16 +714,17 @@ setInterval(() => {
 }, 500).unref();
 
 // The server: python3's, on a free port, with the page's folder two levels
-// below its top, and beside it six other copies: one without the module,
+// below its top, and beside it seven other copies: one without the module,
 // one whose module traps at once, one whose module exits with status 7, one
 // in a browser without WebAssembly, one whose module compiles only when
-// the test says, and one where it fails to compile once and then so.
+// the test says, one where it fails to compile once and then so, and one
+// whose module starts at each run only when the test says.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     keeper.folder(top);
     mkdirSync(join(top, 'any'));
     symlinkSync(resolve(pageFolder), join(top, 'any', 'folder'));
-    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly', 'held-compile', 'compile-fails-once']) {
+    for (const folder of ['missing', 'trap', 'exit', 'no-webassembly', 'held-compile', 'compile-fails-once', 'held']) {
         mkdirSync(join(top, folder));
         for (const file of ['index.html', 'scores.css', 'scores.js']) {
             copyFileSync(join(pageFolder, file), join(top, folder, file));
@@ -665,6 +753,9 @@ async function serve() {
         : held.then(() => compile(bytes)));
 }\n`);
     }
+    // Each run's module starts once the case calls startModule(): until then the page runs and the program does not read.
+    writeFileSync(join(top, 'held', 'scores-module.js'), `${moduleScript}const instantiate = WebAssembly.instantiate;
+WebAssembly.instantiate = (...args) => new Promise((done) => { window.startModule = () => done(instantiate.apply(WebAssembly, args)); });\n`);
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', top], {
         stdio: ['ignore', 'pipe', 'ignore'], detached: true,
     });
@@ -1303,6 +1394,19 @@ async function play(browser, steps, axeMidway) {
         } else if (action === 'edit') {
             await browser.run((inputType) => document.getElementById('line').dispatchEvent(
                 new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true })), text);
+        } else if (action === 'edit-menu') {
+            // As a browser does: a beforeinput, then, unless the page took it, the engine's own.
+            await browser.run((type) => {
+                const line = document.getElementById('line');
+                if (line.dispatchEvent(new InputEvent('beforeinput', { inputType: type, bubbles: true, cancelable: true }))) {
+                    document.execCommand(type === 'historyUndo' ? 'undo' : 'redo');
+                }
+            }, text);
+        } else if (action === 'own') {
+            // The engine's own undo or redo, with no beforeinput, as an engine that asks the page nothing.
+            await browser.run((command) => document.execCommand(command), text);
+        } else if (action === 'start-module') {
+            await browser.run(() => window.startModule());
         } else if (action === 'check-selected') {
             if (!(await browser.run(() => {
                 const selection = document.getSelection();
