@@ -1277,8 +1277,9 @@ const echoShown = () => {
 // The line's control, first scrolled to its top (edge 'start') or its
 // bottom (edge 'end') if asked, as the mouse's wheel scrolls it: its box,
 // its text's indent and row, its view of its text (scrollTop to bottom),
-// and its caret's row (the middle of it, from the text's top), laid out in
-// a copy of its text as the control lays it out.
+// its caret's row (the middle of it, from the text's top) and its last
+// character's box (from the text's top left), laid out in a copy of its
+// text as the control lays it out.
 const lineLayout = async (edge) => {
     const line = document.getElementById('line');
     // Firefox may scroll it back to its caret in the next frame.
@@ -1296,9 +1297,15 @@ const lineLayout = async (edge) => {
         lineHeight: style.lineHeight, textIndent: style.textIndent, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' });
     document.body.append(copy);
     const [origin, mark] = [copy.getBoundingClientRect(), caret.getBoundingClientRect()];
+    // The last character whole: a surrogate pair is one.
+    const lastCharacter = document.createElement('span');
+    lastCharacter.textContent = [...line.value.slice(-2)].pop() ?? '';
+    copy.replaceChildren(line.value.slice(0, line.value.length - lastCharacter.textContent.length), lastCharacter);
+    const last = lastCharacter.getBoundingClientRect();
     const layout = { box: line.getBoundingClientRect().toJSON(), indent: parseFloat(style.textIndent),
         row: parseFloat(style.lineHeight), scrollTop: line.scrollTop, bottom: line.scrollTop + line.clientHeight,
-        caret: (mark.top + mark.bottom) / 2 - origin.top };
+        caret: (mark.top + mark.bottom) / 2 - origin.top,
+        last: { left: last.left - origin.left, right: last.right - origin.left, middle: (last.top + last.bottom) / 2 - origin.top } };
     copy.remove();
     return layout;
 };
@@ -1507,13 +1514,19 @@ async function play(browser, steps, axeMidway) {
             }
         } else if (action === 'line-edge') {
             // A click just before the first character the control shows, or
-            // on its last row, past its last character (the cases' lines end
-            // their window in a row part full), clear of the scroll bar that
-            // WebKit lays over the control's right edge (a click 20 px in
-            // still scrolls).
-            const { box, indent, scrollTop, bottom, row } = await browser.run(lineLayout, text);
+            // within the right quarter of its last one, wherever the
+            // prompt's length puts it on its row. WebKit lays its scroll bar
+            // over the control's right edge, where it takes a click 20 px
+            // in: a last character there is clicked on its left, and the
+            // caret moved past it.
+            const { box, indent, scrollTop, row, last } = await browser.run(lineLayout, text);
+            const quarter = (last.right - last.left) / 4;
+            const clear = box.left + last.right - quarter < box.right - 25;
             await browser.mouseAt(...(text === 'start' ? [box.left + indent + 1, box.top + row / 2]
-                : [box.right - 60, box.top + bottom - scrollTop - row / 2]));
+                : [box.left + (clear ? last.right - quarter : last.left + quarter), box.top + last.middle - scrollTop]));
+            if (text === 'end' && !clear) {
+                await browser.type('{ArrowRight}');
+            }
         } else if (action === 'check-page-keys') {
             // Each by the view above the bar less a row, which a browser's
             // own scroll by a page is not; with Alt, Ctrl or Meta, not at all.
