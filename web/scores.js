@@ -582,7 +582,7 @@ function lineRow(screen, line, bar) {
     function place(text) {
         const edge = screen.getBoundingClientRect();
         let indent = 0, shift = 0;
-        if (text && text.length > 0) {
+        if (text) {
             const last = document.createRange();
             last.setStart(text, text.length - 1);
             last.setEnd(text, text.length);

@@ -386,8 +386,9 @@ const cases = {
     },
     // The view follows the line, as a terminal's its cursor: a narrower
     // window keeps the line in view; scrolled back even by the bar's height,
-    // the view stays where it was; a write (an empty line) brings the line
-    // back, on a row of its own. A screen reader hears the rule between runs.
+    // the view stays where it was; a write (a blank line) brings the line
+    // back, on a row of its own after its line end (a space and a line end,
+    // pasted). A screen reader hears the rule between runs.
     // Firefox ESR at times brings the view back to the line after the scroll
     // back, a case not yet told apart from a fault.
     'follow-the-line': {
@@ -395,8 +396,8 @@ const cases = {
         steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'check-separators'],
             [1, 'paste', `${'1234567890'.repeat(300)}\n${'\n'.repeat(40)}`], [2, 'viewport', { width: 640, height: 800 }],
             [2, 'check-in-view'], [2, 'scroll-back'], [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'],
-            [2, 'type', '\n'], [0, 'check-in-view'], [0, 'check-row'], [0, 'type', '{Control+d}']],
-        screen: session([], []) + session([`${'1234567890'.repeat(300)}\n${'\n'.repeat(40)}`, '\n'], [2147483647]),
+            [2, 'paste', ' \n'], [0, 'check-in-view'], [0, 'check-row'], [0, 'type', '{Control+d}']],
+        screen: session([], []) + session([`${'1234567890'.repeat(300)}\n${'\n'.repeat(40)}`, ' \n'], [2147483647]),
     },
     // A long write in blocks, those far back not laid out until in view:
     // each takes the rows its text takes, with lines longer than a row,
@@ -1100,6 +1101,17 @@ const rowsAsWrapped = () => {
     }
     blocks.forEach((block) => { block.style.contentVisibility = 'visible'; });
     const [height, wanted] = [screen.getBoundingClientRect().height, laidOut(screen.textContent)];
+    // A block that ends within a line ends at its row's end.
+    const edge = screen.getBoundingClientRect().right;
+    for (const block of blocks.slice(0, -1).filter((b) => b.lastChild && !b.textContent.endsWith('\n'))) {
+        const end = document.createRange();
+        end.setStart(block.lastChild, block.lastChild.length - 1);
+        end.setEnd(block.lastChild, block.lastChild.length);
+        const box = [...end.getClientRects()].at(-1);
+        if (box.right + box.width <= edge + 1) {
+            wrong.push(`a block of ${block.textContent.length} characters ends at ${box.right}, its row at ${edge}`);
+        }
+    }
     blocks.forEach((block) => { block.style.contentVisibility = ''; });
     if (Math.abs(height - wanted) > half) {
         wrong.push(`laid out, the screen is ${height} px high, its text in one block ${wanted} px`);
