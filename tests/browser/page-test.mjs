@@ -389,8 +389,8 @@ const cases = {
     // the view stays where it was; a write (a blank line) brings the line
     // back, on a row of its own after its line end (a space and a line end,
     // pasted). A screen reader hears the rule between runs.
-    // Firefox ESR at times brings the view back to the line after the scroll
-    // back, a case not yet told apart from a fault.
+    // Firefox ESR scrolls back to the line's caret once after the page has
+    // set the line's value (here by the paste), whatever the page does.
     'follow-the-line': {
         engines: ['chromium', 'webkit'], runs: 2,
         steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'check-separators'],
@@ -403,11 +403,9 @@ const cases = {
     // each takes the rows its text takes, with lines longer than a row,
     // empty lines and its last line end; laid out, the blocks wrap the
     // text as one block does (no row cut short), at each width. Not yet so
-    // in Firefox ESR, whose rows hold a character fewer than the screen's
-    // width over a character's at some widths, nor in WebKitGTK, whose rows
-    // are 21 px high, not 1.35em.
+    // in WebKitGTK, whose rows are 21 px high, not the 1.35em reckoned.
     'long-write-rows': {
-        engines: ['chromium'], narrow: true,
+        engines: ['chromium', 'firefox'], narrow: true,
         steps: [[1, 'paste', `${'1234567890'.repeat(4000)}\n`], [2, 'paste', longLines], [0, 'wait-end'], [0, 'check-rows']],
         screen: session([`${'1234567890'.repeat(4000)}\n`, longLines], [2147483647, 12, -3, 2147483647]),
     },
