@@ -385,19 +385,20 @@ const cases = {
         screen: session(['95\n'], [95]),
     },
     // The view follows the line, as a terminal's its cursor: a narrower
-    // window keeps the line in view; scrolled back even by the bar's height,
-    // the view stays where it was; a write (a blank line) brings the line
-    // back, on a row of its own after its line end (a space and a line end,
-    // pasted). A screen reader hears the rule between runs.
+    // window and larger text (a taller bar) keep the line in view; scrolled
+    // back even by the bar's height, the view stays where it was; a write (a
+    // blank line) brings the line back, on a row of its own after its line
+    // end (a space and a line end, pasted). A screen reader hears the rule
+    // between runs.
     // Firefox ESR scrolls back to the line's caret once after the page has
     // set the line's value (here by the paste), whatever the page does.
     'follow-the-line': {
         engines: ['chromium', 'webkit'], runs: 2,
         steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'check-separators'],
-            [1, 'paste', `${'1234567890'.repeat(300)}\n${'\n'.repeat(40)}`], [2, 'viewport', { width: 640, height: 800 }],
-            [2, 'check-in-view'], [2, 'scroll-back'], [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'],
+            [1, 'paste', `${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`], [2, 'viewport', { width: 640, height: 800 }],
+            [2, 'check-in-view'], [2, 'text-size', '150%'], [2, 'check-in-view'], [2, 'scroll-back'], [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'],
             [2, 'paste', ' \n'], [0, 'check-in-view'], [0, 'check-row'], [0, 'type', '{Control+d}']],
-        screen: session([], []) + session([`${'1234567890'.repeat(300)}\n${'\n'.repeat(40)}`, ' \n'], [2147483647]),
+        screen: session([], []) + session([`${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`, ' \n'], [2147483647]),
     },
     // A long write in blocks, those far back not laid out until in view:
     // each takes the rows its text takes, with lines longer than a row,
