@@ -80,8 +80,8 @@ const thenEnd = (steps, answered) => (answered < answers.length ? [...steps, [an
 const ended = 'scores has ended, with exit status 0.';
 const mebibyte = '9'.repeat(1 << 20);
 // Long writes: lines of digits, longer than a row and shorter, and empty
-// lines (scores 12, -3, then the largest); lines of characters of two
-// UTF-16 units, alone and each after a digit.
+// lines (12, -3, then the largest); lines of characters of two UTF-16
+// units, alone and each after a digit.
 const longLines = `12\n-3\n${`${'7'.repeat(300)}\n\n${'35'.repeat(25)}\n`.repeat(200)}`;
 const astralLines = `${'😀'.repeat(20000)}\n${'😀5'.repeat(14000)}\n`;
 
@@ -400,15 +400,17 @@ const cases = {
             [2, 'paste', ' \n'], [0, 'check-in-view'], [0, 'check-row'], [0, 'type', '{Control+d}']],
         screen: session([], []) + session([`${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`, ' \n'], [2147483647]),
     },
-    // A long write in blocks, those far back not laid out until in view:
-    // each takes the rows its text takes, with lines longer than a row,
-    // empty lines and its last line end; laid out, the blocks wrap the
+    // A long write in blocks (a line sent by End input, with no line end,
+    // which the next lines continue), those far back not laid out until in
+    // view: each takes the rows its text takes, with lines longer than a
+    // row, empty lines and its last line end; laid out, the blocks wrap the
     // text as one block does (no row cut short), at each width. Not yet so
     // in WebKitGTK, whose rows are 21 px high, not the 1.35em reckoned.
     'long-write-rows': {
         engines: ['chromium', 'firefox'], narrow: true,
-        steps: [[1, 'paste', `${'1234567890'.repeat(4000)}\n`], [2, 'paste', longLines], [0, 'wait-end'], [0, 'check-rows']],
-        screen: session([`${'1234567890'.repeat(4000)}\n`, longLines], [2147483647, 12, -3, 2147483647]),
+        steps: [[1, 'paste', '1234567890'.repeat(4000)], [1, 'click', '#end'], [0, 'paste', longLines], [0, 'wait-end'],
+            [0, 'check-rows']],
+        screen: session([`${'1234567890'.repeat(4000)}${longLines}`], [2147483647, -3, 2147483647, 2147483647]),
     },
     // A character of two UTF-16 units is never parted between two blocks,
     // whose halves would each be drawn as a replacement character.
