@@ -396,21 +396,22 @@ const cases = {
         engines: ['chromium', 'webkit'], runs: 2,
         steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'check-separators'],
             [1, 'paste', `${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`], [2, 'viewport', { width: 640, height: 800 }],
-            [2, 'check-in-view'], [2, 'text-size', '150%'], [2, 'check-in-view'], [2, 'scroll-back'], [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'],
+            [2, 'check-in-view'], [2, 'text-size', '125%'], [2, 'check-in-view'], [2, 'scroll-back'], [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'],
             [2, 'paste', ' \n'], [0, 'check-in-view'], [0, 'check-row'], [0, 'type', '{Control+d}']],
         screen: session([], []) + session([`${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`, ' \n'], [2147483647]),
     },
-    // A long write in blocks (a line sent by End input, with no line end,
-    // which the next lines continue), those far back not laid out until in
-    // view: each takes the rows its text takes, with lines longer than a
-    // row, empty lines and its last line end; laid out, the blocks wrap the
-    // text as one block does (no row cut short), at each width. Not yet so
-    // in WebKitGTK, whose rows are 21 px high, not the 1.35em reckoned.
+    // A long write in blocks (a digit, then a long line, each sent by End
+    // input, with no line end, which the next lines continue), those far
+    // back not laid out until in view: each takes the rows its text takes,
+    // with lines longer than a row, empty lines and its last line end; laid
+    // out, the blocks wrap the text as one block does (no row cut short), at
+    // each width. Not yet so in WebKitGTK, whose rows are 21 px high, not
+    // the 1.35em reckoned.
     'long-write-rows': {
         engines: ['chromium', 'firefox'], narrow: true,
-        steps: [[1, 'paste', '1234567890'.repeat(4000)], [1, 'click', '#end'], [0, 'paste', longLines], [0, 'wait-end'],
-            [0, 'check-rows']],
-        screen: session([`${'1234567890'.repeat(4000)}${longLines}`], [2147483647, -3, 2147483647, 2147483647]),
+        steps: [[1, 'type', '5'], [1, 'click', '#end'], [0, 'paste', '1234567890'.repeat(4000)], [0, 'click', '#end'],
+            [0, 'paste', longLines], [0, 'wait-end'], [0, 'check-rows']],
+        screen: session([`5${'1234567890'.repeat(4000)}${longLines}`], [2147483647, -3, 2147483647, 2147483647]),
     },
     // A character of two UTF-16 units is never parted between two blocks,
     // whose halves would each be drawn as a replacement character.
