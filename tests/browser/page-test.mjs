@@ -81,9 +81,10 @@ const ended = 'scores has ended, with exit status 0.';
 const mebibyte = '9'.repeat(1 << 20);
 // Long writes: lines of digits, longer than a row and shorter, and empty
 // lines (12, -3, then the largest); lines of characters of two UTF-16
-// units, alone and each after a digit.
+// units, alone and each after a digit, from each of three places, so that
+// some cut of a block, whatever the screen's width, falls within one.
 const longLines = `12\n-3\n${`${'7'.repeat(300)}\n\n${'35'.repeat(25)}\n`.repeat(200)}`;
-const astralLines = `${'😀'.repeat(20000)}\n${'😀5'.repeat(14000)}\n`;
+const astralLines = `${'😀'.repeat(20000)}\n${['', '5', '55'].map((head) => `${head}${'😀5'.repeat(14000)}\n`).join('')}`;
 
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
