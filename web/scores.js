@@ -588,7 +588,7 @@ function lineRow(screen, line, bar) {
     function place(text) {
         const edge = screen.getBoundingClientRect();
         let indent = 0, shift = 0;
-        if (text && text.length > 0) {
+        if (text) {
             const last = document.createRange();
             last.setStart(text, text.length - 1);
             last.setEnd(text, text.length);
@@ -618,7 +618,12 @@ function screenView(screen, line, bar, fit) {
     // lays out only what is in view.
     const blockLength = 16384;
     let scrolling = false, following = true, written = 0;
-    let open = null, openLength = 0;
+    // The span being written to, its length and that of its last line.
+    let open = null, openLength = 0, openLine = 0;
+    const close = () => {
+        open = null;
+        openLength = openLine = 0;
+    };
     const place = () => {
         row.place(open && open.lastChild);
         fit();
@@ -631,29 +636,37 @@ function screenView(screen, line, bar, fit) {
     // it. Any other block is laid out as it closes, and stays so: one that
     // stopped being laid out would leave the accessibility tree for a while
     // and come back as new text.
-    function append(text, close, far) {
+    function append(text, closing, far) {
         if (!open) {
             open = document.createElement('span');
-            openLength = 0;
             screen.append(open);
         }
         open.append(text);
         openLength += text.length;
-        if (close) {
+        const end = text.lastIndexOf('\n');
+        openLine = end < 0 ? openLine + text.length : text.length - end - 1;
+        if (closing) {
             open.style.containIntrinsicBlockSize = `auto ${rows(open.textContent) * 1.35}em`;
             open.className = far ? 'lines far' : 'lines';
-            open = null;
+            close();
         }
     }
     const keepInView = () => line.scrollIntoView({ block: 'nearest' });
     // The view follows the line, as a terminal's follows its cursor, until
-    // the person scrolls back from it.
+    // the person scrolls back from it. A scroll that comes before the
+    // observer below has seen the screen's or the bar's new size is the
+    // browser's, keeping the view's place as the page reflows.
+    const sizes = () => [screen, bar].map((box) => `${box.offsetWidth} ${box.offsetHeight}`).join(' ');
+    let seen = '';
     window.addEventListener('scroll', () => {
-        following = line.getBoundingClientRect().bottom <= document.documentElement.clientHeight - bar.offsetHeight + 1;
+        if (sizes() === seen) {
+            following = line.getBoundingClientRect().bottom <= document.documentElement.clientHeight - bar.offsetHeight + 1;
+        }
     }, { passive: true });
     // A change of width, zoom or text size wraps the screen and the line
     // anew; the line stays in view if it was.
     const resized = new ResizeObserver(() => {
+        seen = sizes();
         place();
         if (following) {
             keepInView();
@@ -675,10 +688,13 @@ function screenView(screen, line, bar, fit) {
             if (text) {
                 let at = 0;
                 while (text.length - at > blockLength) {
-                    const room = blockLength - openLength;
+                    const room = Math.max(0, blockLength - openLength);
                     let cut = at + text.slice(at, at + room).lastIndexOf('\n') + 1;
+                    // Else the open span's last line is cut after a whole number
+                    // of rows: within the room, or at the end of its row.
                     if (cut === at) {
-                        cut = at + Math.max(1, Math.floor((openLength + room) / row.columns) * row.columns - openLength);
+                        const whole = Math.max(Math.floor((openLine + room) / row.columns), Math.floor(openLine / row.columns) + 1);
+                        cut = at + whole * row.columns - openLine;
                         cut -= /[\uD800-\uDBFF]/.test(text[cut - 1]) ? 1 : 0;
                     }
                     append(text.slice(at, cut), true, text.length - cut > blockLength);
@@ -713,7 +729,7 @@ function screenView(screen, line, bar, fit) {
                 rule.className = 'rule';
                 rule.setAttribute('role', 'separator');
                 screen.append(rule);
-                open = null;
+                close();
             }
         },
     };

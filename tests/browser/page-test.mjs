@@ -82,6 +82,12 @@ const mebibyte = '9'.repeat(1 << 20);
 // A line longer than two of the line's windows, whose digits differ from
 // their neighbours': a character more or less anywhere in it shows.
 const windowLine = '1234567890'.repeat(2000);
+// Long writes: lines of digits, longer than a row and shorter, and empty
+// lines (12, -3, then the largest); lines of characters of two UTF-16
+// units, alone and each after a digit, from each of three places, so that
+// some cut of a block, whatever the screen's width, falls within one.
+const longLines = `12\n-3\n${`${'7'.repeat(300)}\n\n${'35'.repeat(25)}\n`.repeat(200)}`;
+const astralLines = `${'😀'.repeat(20000)}\n${['', '5', '55'].map((head) => `${head}${'😀5'.repeat(14000)}\n`).join('')}`;
 
 // Each case: its steps, each [PROMPT, ACTION, TEXT]: wait for the prompt of
 // that number at the screen's end (0: do not wait), then type TEXT key by key
@@ -630,6 +636,52 @@ const cases = {
             [1, 'type', '8\n'], [3, 'type', '1234{ArrowLeft}{Shift+ArrowLeft}'], [3, 'paste', '5'], [3, 'type', '\n{Control+d}']],
         screen: session([`87 ${windowLine.slice(0, 3000)}\n`, '', '1254\n'], [87, 2147483647, 1254]),
     },
+
+    // The screen's layout: the line's row, the view that follows it, a long write's blocks.
+    // Where the prompt fills its row, the answer starts the next at the
+    // left edge: the text made so large that the screen holds the prompt
+    // and half a column (the line kept in view as it grows).
+    'answer-row-full': {
+        narrow: true,
+        steps: [[1, 'columns', promptSize + 0.5], [1, 'check-in-view'], [1, 'type', '9'], [1, 'check-row'], [1, 'type', '5\n'],
+            [2, 'type', '{Control+d}']],
+        screen: session(['95\n'], [95]),
+    },
+    // The view follows the line, as a terminal's its cursor: a narrower
+    // window and larger text (a taller bar) keep the line in view; scrolled
+    // back even by the bar's height, the view stays where it was; a write (a
+    // blank line) brings the line back, on a row of its own after its line
+    // end (a space and a line end, pasted). A screen reader hears the rule
+    // between runs.
+    // Firefox ESR scrolls back to the line's caret once after the page has
+    // set the line's value (here by the paste), whatever the page does.
+    'follow-the-line': {
+        engines: ['chromium', 'webkit'], runs: 2,
+        steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'check-separators'],
+            [1, 'paste', `${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`], [2, 'viewport', { width: 640, height: 800 }],
+            [2, 'check-in-view'], [2, 'text-size', '125%'], [2, 'check-in-view'], [2, 'scroll-back'], [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'],
+            [2, 'paste', ' \n'], [0, 'check-in-view'], [0, 'check-row'], [0, 'type', '{Control+d}']],
+        screen: session([], []) + session([`${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`, ' \n'], [2147483647]),
+    },
+    // A long write in blocks (a digit, then a long line, each sent by End
+    // input, with no line end, which the next lines continue), those far
+    // back not laid out until in view: each takes the rows its text takes,
+    // with lines longer than a row, empty lines and its last line end; laid
+    // out, the blocks wrap the text as one block does (no row cut short), at
+    // each width. Not yet so in WebKitGTK, whose rows are 21 px high, not
+    // the 1.35em reckoned.
+    'long-write-rows': {
+        engines: ['chromium', 'firefox'], narrow: true,
+        steps: [[1, 'type', '5'], [1, 'click', '#end'], [0, 'paste', '1234567890'.repeat(4000)], [0, 'click', '#end'],
+            [0, 'paste', longLines], [0, 'wait-end'], [0, 'check-rows']],
+        screen: session([`5${'1234567890'.repeat(4000)}${longLines}`], [2147483647, -3, 2147483647, 2147483647]),
+    },
+    // A character of two UTF-16 units is never parted between two blocks,
+    // whose halves would each be drawn as a replacement character.
+    'long-write-pairs': {
+        steps: [[1, 'paste', astralLines], [0, 'check-whole-characters']],
+        screen: session([astralLines], []),
+    },
 };
 
 // The keeper: a shell outside this process's tree, process group and
@@ -962,14 +1014,15 @@ async function puppeteerBrowser() {
             { features: [{ name: 'forced-colors', value: on ? 'active' : 'none' }] }),
         printMedia: (on) => page.emulateMediaType(on ? 'print' : null),
         scripting: (on) => page.setJavaScriptEnabled(on),
-        // The names in Chromium's accessibility tree, as a screen reader gets them.
-        async accessibleNames() {
+        // The names (or, what 'role', the roles) in Chromium's accessibility
+        // tree, as a screen reader gets them.
+        async accessibleNames(what = 'name') {
             if (engine !== 'chromium') {
                 return null;
             }
             const names = [];
             const walk = (node) => {
-                names.push(node.name ?? '');
+                names.push(node[what] ?? '');
                 (node.children ?? []).forEach(walk);
             };
             walk(await page.accessibility.snapshot({ interestingOnly: false }));
@@ -1143,8 +1196,9 @@ const focusShows = () => {
 // The line's first row is the prompt's last row, and it starts after the
 // prompt with room for a character; or, where the prompt leaves no room for
 // one on its row, the line starts the next row at the left edge, as a
-// terminal wraps: the boxes of the screen's last character and of the line,
-// after the next frame or, atOnce, as they are.
+// terminal wraps, as it does after a line end: the boxes of the screen's
+// last character and of the line, after the next frame or, atOnce, as they
+// are.
 const onPromptRow = async (atOnce) => {
     if (!atOnce) {
         await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
@@ -1166,6 +1220,11 @@ const onPromptRow = async (atOnce) => {
     const start = box.left + parseFloat(style.textIndent);
     const row = parseFloat(style.lineHeight);
     const sideways = line.scrollWidth > line.clientWidth || document.documentElement.scrollWidth > document.documentElement.clientWidth;
+    if (last.data.endsWith('\n')) {
+        const below = screen.getBoundingClientRect().bottom;
+        return Math.abs(box.top - below) <= 1 && Math.abs(start - box.left) <= 1 && !sideways ? ''
+            : `the screen ends in a line end at ${below}; the line starts at ${start},${box.top}`;
+    }
     const room = prompt.right + prompt.width <= box.right + 1;
     const onRow = room ? box.top <= prompt.top + 1 && box.top + row >= prompt.bottom - 1 && start >= prompt.right - 1
         : Math.abs(box.top + row / 2 - (prompt.top + prompt.bottom) / 2 - row) < row / 4 && Math.abs(start - box.left) <= 1;
@@ -1294,7 +1353,8 @@ const lineLayout = async (edge) => {
     caret.textContent = '\u200b';
     copy.append(line.value.slice(0, line.selectionDirection === 'backward' ? line.selectionStart : line.selectionEnd), caret);
     Object.assign(copy.style, { position: 'absolute', visibility: 'hidden', width: `${line.clientWidth}px`, font: style.font,
-        lineHeight: style.lineHeight, textIndent: style.textIndent, whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' });
+        lineHeight: style.lineHeight, textIndent: style.textIndent, whiteSpace: style.whiteSpace, overflowWrap: style.overflowWrap,
+        wordBreak: style.wordBreak });
     document.body.append(copy);
     const [origin, mark] = [copy.getBoundingClientRect(), caret.getBoundingClientRect()];
     // The last character whole: a surrogate pair is one.
@@ -1351,6 +1411,95 @@ const settledScroll = () => new Promise((done) => {
     };
     look();
 });
+
+// The root's font size at which the screen holds columns characters (its
+// paddings follow the font too), found by halving: the width of the
+// screen's last character (the prompt's) measures one.
+const fitColumns = (columns) => {
+    const screen = document.getElementById('screen');
+    const texts = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
+    let last = null;
+    while (texts.nextNode()) {
+        last = texts.currentNode;
+    }
+    const end = document.createRange();
+    end.setStart(last, last.length - 1);
+    end.setEnd(last, last.length);
+    let [low, high] = [1, 200];
+    for (let k = 0; k < 40; ++k) {
+        const size = (low + high) / 2;
+        document.documentElement.style.fontSize = `${size}px`;
+        if (screen.getBoundingClientRect().width / end.getBoundingClientRect().width > columns) {
+            low = size;
+        } else {
+            high = size;
+        }
+    }
+};
+// After a long write: some block far back is not laid out, and each such
+// is as high as its text laid out (a copy of it, laid out alike, measures
+// that); then, with every block laid out, the screen is as high as its
+// text in one block: no row is cut short.
+const rowsAsWrapped = () => {
+    const screen = document.getElementById('screen');
+    const style = getComputedStyle(screen);
+    const width = screen.getBoundingClientRect().width;
+    const laidOut = (text) => {
+        const copy = document.createElement('div');
+        copy.textContent = text;
+        Object.assign(copy.style, { position: 'absolute', visibility: 'hidden', width: `${width}px`, fontFamily: style.fontFamily,
+            fontSize: style.fontSize, lineHeight: style.lineHeight, whiteSpace: style.whiteSpace, overflowWrap: style.overflowWrap,
+            wordBreak: style.wordBreak });
+        document.body.append(copy);
+        const height = copy.getBoundingClientRect().height;
+        copy.remove();
+        return height;
+    };
+    const half = parseFloat(style.lineHeight) / 2;
+    const blocks = [...screen.children];
+    // A block's own box is shown even when what it holds is not laid out.
+    const skipped = (block) => {
+        const probe = block.appendChild(document.createElement('span'));
+        const shown = probe.checkVisibility({ contentVisibilityAuto: true });
+        probe.remove();
+        return !shown;
+    };
+    const far = blocks.filter(skipped);
+    const wrong = far.length > 0 ? [] : ['every block is laid out'];
+    for (const block of far) {
+        const [height, wanted] = [block.getBoundingClientRect().height, laidOut(block.textContent)];
+        if (Math.abs(height - wanted) > half) {
+            wrong.push(`a block of ${block.textContent.length} characters not laid out is ${height} px high, laid out ${wanted} px`);
+        }
+    }
+    blocks.forEach((block) => { block.style.contentVisibility = 'visible'; });
+    const [height, wanted] = [screen.getBoundingClientRect().height, laidOut(screen.textContent)];
+    // A block that ends within a line ends at its row's end.
+    const edge = screen.getBoundingClientRect().right;
+    for (const block of blocks.slice(0, -1).filter((b) => b.lastChild && !b.textContent.endsWith('\n'))) {
+        const end = document.createRange();
+        end.setStart(block.lastChild, block.lastChild.length - 1);
+        end.setEnd(block.lastChild, block.lastChild.length);
+        const box = [...end.getClientRects()].at(-1);
+        if (box.right + box.width <= edge + 1) {
+            wrong.push(`a block of ${block.textContent.length} characters ends at ${box.right}, its row at ${edge}`);
+        }
+    }
+    blocks.forEach((block) => { block.style.contentVisibility = ''; });
+    if (Math.abs(height - wanted) > half) {
+        wrong.push(`laid out, the screen is ${height} px high, its text in one block ${wanted} px`);
+    }
+    return wrong.join('; ');
+};
+// No character of two UTF-16 units is parted between two text nodes.
+const charactersWhole = () => {
+    const texts = document.createTreeWalker(document.getElementById('screen'), NodeFilter.SHOW_TEXT);
+    let parted = 0;
+    for (let before = null; texts.nextNode(); before = texts.currentNode) {
+        parted += before && /[\uD800-\uDBFF]$/.test(before.data) && /^[\uDC00-\uDFFF]/.test(texts.currentNode.data) ? 1 : 0;
+    }
+    return parted > 0 ? `${parted} characters are parted between two blocks` : '';
+};
 
 async function axe(browser, when) {
     const found = await browser.run(`(() => { ${axeSource}; return axe.run(document, { resultTypes: ['violations'],
@@ -1543,6 +1692,32 @@ async function play(browser, steps, axeMidway) {
             if (scrolls.some((y, k) => Math.abs(y - want[k]) > 2)) {
                 throw new Error(`from ${bottom}, PageUp twice, Alt-, Ctrl-, Meta-PageUp, PageDown, Alt-PageDown and PageDown ` +
                     `scrolled the view to ${scrolls.join(', ')}, not ${want.join(', ')}`);
+            }
+        } else if (action === 'columns') {
+            await browser.run(fitColumns, text);
+        } else if (action === 'check-rows') {
+            await check(browser, rowsAsWrapped);
+        } else if (action === 'check-whole-characters') {
+            await check(browser, charactersWhole);
+        } else if (action === 'check-separators') {
+            // As many separators in Chromium's accessibility tree as rules on the screen.
+            const roles = browser.accessibleNames ? await browser.accessibleNames('role') : null;
+            const rules = await browser.run(() => document.querySelectorAll('#screen .rule').length);
+            if (roles && !(rules > 0 && roles.filter((role) => role === 'separator').length === rules)) {
+                throw new Error(`${rules} rules on the screen, ${roles.filter((role) => role === 'separator').length} separators`);
+            }
+        } else if (action === 'scroll-back') {
+            // By the bar's height, as a mouse's wheel may.
+            await browser.run(() => window.scrollBy({ top: -document.getElementById('bar').offsetHeight, behavior: 'instant' }));
+            await browser.run(settledScroll);
+        } else if (action === 'check-out-of-view') {
+            // After the next frame: the line is still behind the bar or below it.
+            const [line, bar] = await browser.run(async () => {
+                await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+                return ['line', 'bar'].map((id) => document.getElementById(id).getBoundingClientRect().top);
+            });
+            if (line < bar - 1) {
+                throw new Error(`the view moved to the line (at ${line}, the bar at ${bar})`);
             }
         } else if (action === 'check-in-view') {
             // After the next frame, when the page keeps it in view, above
