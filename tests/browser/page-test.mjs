@@ -640,10 +640,11 @@ const cases = {
     // The screen's layout: the line's row, the view that follows it, a long write's blocks.
     // Where the prompt fills its row, the answer starts the next at the
     // left edge: the text made so large that the screen holds the prompt
-    // and half a column (the line kept in view as it grows).
+    // and half a column (the line kept in view as it grows), in a narrow
+    // window, where that text stays small enough for the page to hold its
+    // bar for a prompt of any length.
     'answer-row-full': {
-        narrow: true,
-        steps: [[1, 'columns', promptSize + 0.5], [1, 'check-in-view'], [1, 'type', '9'], [1, 'check-row'], [1, 'type', '5\n'],
+        steps: [[1, 'viewport', { width: 320, height: 640 }], [1, 'columns', promptSize + 0.5], [1, 'check-in-view'], [1, 'type', '9'], [1, 'check-row'], [1, 'type', '5\n'],
             [2, 'type', '{Control+d}']],
         screen: session(['95\n'], [95]),
     },
