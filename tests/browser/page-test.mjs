@@ -1600,6 +1600,11 @@ async function play(browser, steps, axeMidway) {
             await browser.forcedColors(true);
         } else if (action === 'viewport') {
             await browser.size(text);
+            // Firefox takes the size a frame or more after it says it has;
+            // WebKit's is the window's, not the page's.
+            if (engine !== 'webkit') {
+                await browser.waitFor((width, height) => innerWidth === width && innerHeight === height, text.width, text.height);
+            }
         } else if (action === 'check-fit') {
             await check(browser, fits);
         } else if (action === 'check-end-in-view') {
