@@ -108,7 +108,7 @@ const astralLines = `${'😀'.repeat(20000)}\n${['', '5', '55'].map((head) => `$
 // page opened as a file; noScript: opened with JavaScript off, its notice
 // alone checked; folder: a broken or held copy of the page served instead
 // (held-compile, compile-fails-once: its module compiles at the step
-// compile); ahead: keys typed while the page loads, before the steps;
+// compile; held: each run's module starts at the step start-module); ahead: keys typed while the page loads, before the steps;
 // status: the status line's pattern, for a run that fails; taken: the page
 // takes every key pressed with Ctrl from the browser. Other steps change
 // the window's size or the text's, or check the page (check-*) as each
@@ -402,7 +402,8 @@ const cases = {
     // starts nothing either, and Shift-Tab, any other key, leaves Run again.
     'run-again-soon': {
         steps: [[1, 'pause', 600], [1, 'type', '1 2 3 4\n'], [0, 'wait-end'], [0, 'activate'], [0, 'type', '{Shift+Tab}'],
-            [0, 'check-screen-focus'], [0, 'type', '{Tab}'], [0, 'pause', 200], [0, 'type', '\n'], [0, 'key-down', ' '], [0, 'pause', 400], [0, 'key-up', ' ']],
+            [0, 'check-screen-focus'], [0, 'type', '{Tab}'], [0, 'pause', 200], [0, 'type', '\n'], [0, 'key-down', ' '],
+            [0, 'pause', 400], [0, 'key-up', ' ']],
         screen: session(['1 2 3 4\n'], [1, 2, 3, 4]),
     },
     // The page opened from its folder, as a file.
@@ -644,8 +645,8 @@ const cases = {
     // window, where that text stays small enough for the page to hold its
     // bar for a prompt of any length.
     'answer-row-full': {
-        steps: [[1, 'viewport', { width: 320, height: 640 }], [1, 'columns', promptSize + 0.5], [1, 'check-in-view'], [1, 'type', '9'], [1, 'check-row'], [1, 'type', '5\n'],
-            [2, 'type', '{Control+d}']],
+        steps: [[1, 'viewport', { width: 320, height: 640 }], [1, 'columns', promptSize + 0.5], [1, 'check-in-view'],
+            [1, 'type', '9'], [1, 'check-row'], [1, 'type', '5\n'], [2, 'type', '{Control+d}']],
         screen: session(['95\n'], [95]),
     },
     // The view follows the line, as a terminal's its cursor: a narrower
@@ -660,8 +661,9 @@ const cases = {
         engines: ['chromium', 'webkit'], runs: 2,
         steps: [[1, 'type', '{Control+d}'], [0, 'wait-end'], [0, 'click', '#again'], [1, 'check-separators'],
             [1, 'paste', `${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`], [2, 'viewport', { width: 640, height: 800 }],
-            [2, 'check-in-view'], [2, 'text-size', '125%'], [2, 'check-in-view'], [2, 'scroll-back'], [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'],
-            [2, 'paste', ' \n'], [0, 'check-in-view'], [0, 'check-row'], [0, 'type', '{Control+d}']],
+            [2, 'check-in-view'], [2, 'text-size', '125%'], [2, 'check-in-view'], [2, 'scroll-back'],
+            [2, 'viewport', { width: 400, height: 800 }], [2, 'check-out-of-view'], [2, 'paste', ' \n'], [0, 'check-in-view'],
+            [0, 'check-row'], [0, 'type', '{Control+d}']],
         screen: session([], []) + session([`${'\n'.repeat(40)}${'1234567890'.repeat(300)}\n`, ' \n'], [2147483647]),
     },
     // A long write in blocks (a digit, then a long line, each sent by End
