@@ -1744,30 +1744,50 @@ async function play(browser, steps, axeMidway) {
     }
 }
 
+// Waits until the page at url, still loading, has given its line the focus.
+async function lineFocusedWhileLoading(browser, url) {
+    const typable = (at) => location.href === at && document.readyState !== 'complete' &&
+        document.activeElement === document.getElementById('line');
+    for (let tries = 0; !(await browser.run(typable, url).catch(() => false)); ++tries) {
+        if (tries === 1000) {
+            throw new Error('the line has not the focus while the page loads');
+        }
+        await new Promise((done) => { setTimeout(done, 10); });
+    }
+}
+
 // Opens the page on a holding server and types text while it loads, with
 // the focus where the page puts it: the status says it is loading, and
 // nothing is on the screen yet. Then lets the page load.
 async function typeAhead(browser, slow, text) {
     slow.hold();
     try {
-        const loaded = browser.openEarly(slow.url);
-        // A case that fails before the load leaves it to fail on its own.
-        loaded.catch(() => {});
-        const typable = (url) => location.href === url && document.readyState !== 'complete' &&
-            document.activeElement === document.getElementById('line');
-        for (let tries = 0; !(await browser.run(typable, slow.url).catch(() => false)); ++tries) {
-            if (tries === 1000) {
-                throw new Error('the line has not the focus while the page loads');
+        // No script of the page runs until release, so what the line holds
+        // then is the browser's own doing: on a busy machine Firefox has
+        // dropped the first key typed into a page that had only just taken
+        // the focus. Such a load is made again; the page is tested on what
+        // its line holds when its scripts come.
+        for (let loads = 1; ; ++loads) {
+            const loaded = browser.openEarly(slow.url);
+            // A case that fails before the load leaves it to fail on its own.
+            loaded.catch(() => {});
+            await lineFocusedWhileLoading(browser, slow.url);
+            await browser.type(text);
+            const early = await browser.run(state);
+            const held = await browser.run(() => document.getElementById('line').value);
+            if (early.screen !== '' || !/^Loading/.test(early.status)) {
+                throw new Error(`while loading, the screen is ${JSON.stringify(early.screen)}, the status ${JSON.stringify(early.status)}`);
             }
-            await new Promise((done) => { setTimeout(done, 10); });
+            if (held === text) {
+                slow.release();
+                await loaded;
+                return;
+            }
+            if (loads === 3) {
+                throw new Error(`in ${loads} loads, the browser's line took ${JSON.stringify(held)} of the keys ${JSON.stringify(text)}`);
+            }
+            process.stderr.write(`note: ${engine} took ${JSON.stringify(held)} of the keys ${JSON.stringify(text)} before the page's scripts; loading it again\n`);
         }
-        await browser.type(text);
-        const early = await browser.run(state);
-        if (early.screen !== '' || !/^Loading/.test(early.status)) {
-            throw new Error(`while loading, the screen is ${JSON.stringify(early.screen)}, the status ${JSON.stringify(early.status)}`);
-        }
-        slow.release();
-        await loaded;
     } finally {
         slow.release();
     }
