@@ -108,11 +108,11 @@ const astralLines = `${'😀'.repeat(20000)}\n${['', '5', '55'].map((head) => `$
 // page opened as a file; noScript: opened with JavaScript off, its notice
 // alone checked; folder: a broken or held copy of the page served instead
 // (held-compile, compile-fails-once: its module compiles at the step
-// compile; held: each run's module starts at the step start-module); ahead: keys typed while the page loads, before the steps;
-// status: the status line's pattern, for a run that fails; taken: the page
-// takes every key pressed with Ctrl from the browser. Other steps change
-// the window's size or the text's, or check the page (check-*) as each
-// says.
+// compile; held: each run's module starts at the step start-module);
+// ahead: keys typed while the page loads, before the steps; status: the
+// status line's pattern, for a run that fails; taken: the page takes every
+// key pressed with Ctrl from the browser. Other steps change the window's
+// size or the text's, or check the page (check-*) as each says.
 const cases = {
     sample: { phone: true, axe: true, steps: answers.map((answer, k) => [k + 1, 'type', `${answer}\n`]), screen: sampleSession },
     word: { steps: [[1, 'type', 'abc\n']], screen: session(['abc\n'], []) },
@@ -772,8 +772,9 @@ setInterval(() => {
 // below its top, and beside it seven other copies: one without the module,
 // one whose module traps at once, one whose module exits with status 7, one
 // in a browser without WebAssembly, one whose module compiles only when
-// the test says, one where it fails to compile once and then so, and one
-// whose module starts at each run only when the test says.
+// the test says, one whose first compile fails and whose later ones wait
+// for the test in the same way, and one whose module starts at each run
+// only when the test says.
 async function serve() {
     const top = mkdtempSync(join(tmpdir(), 'scores-page-'));
     keeper.folder(top);
